@@ -1,0 +1,52 @@
+# The two commands of the project: `make demo` and `make test`.
+# Both first make sure the Debian packages the build needs are present.
+
+PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick clang
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all deps build build-asan demo test test-asan bench fuzz format clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
+	  done); \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing: $$missing"; \
+	    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing </dev/null || exit 1; \
+	  else \
+	    echo "Missing packages. Run:"; \
+	    echo "  sudo apt-get update && sudo apt-get install -y $$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
+
+build: deps
+	@[ -f build/build.ninja ] || cmake --preset release $(CMAKE_ARGS)
+	cmake --build build -j $(JOBS)
+
+build-asan: deps
+	@[ -f build-asan/build.ninja ] || cmake --preset asan $(CMAKE_ARGS)
+	cmake --build build-asan -j $(JOBS)
+
+demo: build
+	cmake --build build --target demo-data -j $(JOBS)
+	cd build/demo && ../bin/korvane $(ARGS)
+
+test: build
+	cd build && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+
+test-asan: build-asan
+	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE nosan $(CTEST_ARGS)
+
+bench: build
+	cmake --build build --target benchmarks -j $(JOBS)
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build build-debug build-asan
