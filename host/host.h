@@ -50,6 +50,8 @@ void host_get_dac(uint8_t rgb6[768]);
 void host_present();
 
 // ---- time and events ----------------------------------------------------------------
+// Called by host_idle() before it waits (input scripts apply their next event here).
+void host_set_idle_hook(void (*hook)());
 // Processes pending window events (keys, mouse, resize, Alt+Enter, F12) without waiting.
 void host_pump();
 // Nothing new to do: the window waits for the next event for a few milliseconds (never
