@@ -1,11 +1,12 @@
 #!/bin/bash
 # The window backend under a private Xvfb, driven with real X input by xdotool:
 # BIOS key in text mode, scan codes to the sink in mode 13h, F12 screenshot, pointer
-# positions in the driver's coordinates (also after a resize), idle CPU use.
-# Usage: window_test.sh HOST_DRIVER WORKDIR
+# positions in the driver's coordinates (also after a resize), idle CPU use, closing.
+# Usage: window_test.sh HOST_DRIVER WORKDIR WM_CLOSE
 set -u
 driver=$1
 work=$2
+wm_close=$3
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
 
 xvfb_pid=
@@ -24,7 +25,8 @@ fail() {
 }
 
 # Xvfb picks a free display itself and tells us its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &
+# No auto-repeat: a starved test machine must not turn one press into several.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -r 3>display.txt >xvfb.log 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
 [ -s display.txt ] || fail "Xvfb did not start"
@@ -108,6 +110,19 @@ wait "$driver_pid"
 status=$?
 driver_pid=
 [ "$status" = 0 ] || fail "driver exit code $status"
+
+# Closing the window while the program waits for a key: the wait ends, quit is requested.
+"$driver" window >out.txt 2>err.txt </dev/null &
+driver_pid=$!
+win=$(timeout 10 xdotool search --sync --name '^HostCheck$' | head -1)
+[ -n "$win" ] || fail "no window for the close test"
+wait_line "text ready"
+"$wm_close" "$win" || fail "cannot send the close request"
+wait_line "quit requested"
+wait "$driver_pid"
+status=$?
+driver_pid=
+[ "$status" = 3 ] || fail "driver exit code after close $status"
 
 # Without a display: one line on stderr and failure.
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$driver" window >nodisplay.out 2>nodisplay.err
