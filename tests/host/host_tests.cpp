@@ -467,11 +467,13 @@ TEST_F(HostTest, PngOfTextAnd16ColourScreens) {
     EXPECT_EQ(png.Indices[1], 15); // and draws the next one
     host_set_mode(HOST_MODE_VGA16);
     host_pixels()[640 * 479 + 639] = 9;
+    host_pixels()[640 * 479 + 638] = 0x1C; // four planes: only the low four bits count
     ASSERT_EQ(host_save_png(file.c_str()), 0);
     ASSERT_TRUE(read_png(file, png));
     EXPECT_EQ(png.Width, 640);
     EXPECT_EQ(png.Height, 480);
     EXPECT_EQ(png.Indices.back(), 9);
+    EXPECT_EQ(png.Indices[640 * 479 + 638], 0x0C);
     EXPECT_EQ(png.Palette[9].blue, 255);
     EXPECT_EQ(png.Palette[9].red, 85);
 }
