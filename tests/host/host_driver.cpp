@@ -1,7 +1,8 @@
 // A small program on the virtual PC for the window test and for looking at the screens:
 //   host_driver patterns DIR   headless: writes text.png, vga256.png and vga16.png to DIR
 //   host_driver window         opens the window and runs three steps, reporting on stdout:
-//     text mode   - waits for one key through the BIOS queue: "bios XXXX"; when the
+//     text mode   - waits for one key through the BIOS queue: "bios XXXX" (and saves
+//                   "direct_text.png"); when the
 //                   window is closed instead, "quit requested" and exit code 3
 //     mode 13h    - test pattern, presented at 30 frames a second; scan codes to the sink:
 //                   "scan XX" each, and clicks, until Escape is released; then saves
@@ -121,6 +122,7 @@ static int run_window() {
     std::printf("text ready\n");
     std::fflush(stdout);
     uint16_t key = host_key_read();
+    host_save_png("direct_text.png");
     std::printf("bios %04X\n", key);
     std::fflush(stdout);
     if (host_quit_requested()) {

@@ -50,10 +50,14 @@ win=$(timeout 10 xdotool search --sync --name '^HostCheck$' | head -1)
 [ -n "$win" ] || fail "no window"
 timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
 
-# Text mode: the BIOS queue gets scan code and character.
+# Text mode: F12 takes the text screen drawn with the font; the BIOS queue gets scan
+# code and character.
 wait_line "text ready"
+xdotool key F12
+wait_line "screenshot SHOT0001.PNG"
 xdotool keydown a
 wait_line "bios 1E61"
+cmp -s SHOT0001.PNG direct_text.png || fail "F12 screenshot of the text screen differs"
 wait_line "vga256 ready"
 # Mode 13h, sink installed: the release of A arrives here, as on a PC.
 xdotool keyup a
@@ -67,15 +71,15 @@ xdotool mousemove --window "$win" 301 241 click 1
 wait_line "click 300 100 1"
 
 xdotool key F12
-wait_line "screenshot SHOT0001.PNG"
-touch shot0002.png # taken names are skipped, in any case
+wait_line "screenshot SHOT0002.PNG"
+touch shot0003.png # taken names are skipped, in any case
 xdotool key F12
-wait_line "screenshot SHOT0003.PNG"
+wait_line "screenshot SHOT0004.PNG"
 [ "$(grep -c '^scan 58$\|^scan D8$' out.txt)" = 0 ] || fail "F12 reached the program"
 xdotool key Escape
 wait_line "vga16 ready"
-cmp -s SHOT0001.PNG direct.png || fail "F12 screenshot differs from the screen"
-cmp -s SHOT0003.PNG direct.png || fail "second F12 screenshot differs from the screen"
+cmp -s SHOT0002.PNG direct.png || fail "F12 screenshot differs from the screen"
+cmp -s SHOT0004.PNG direct.png || fail "second F12 screenshot differs from the screen"
 
 # Mode 12h at 1:1 in the 640x480 window; then letterboxed in a wider window.
 xdotool mousemove --window "$win" 100 200 click 3
