@@ -7,8 +7,11 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <random>
 
 #include "test_platform.h"
+#include "world/collision.h"
+#include "world/control.h"
 #include "world/world.h"
 #include "world/zone_reader.h"
 
@@ -391,6 +394,43 @@ TEST_F(ZoneReader, OutOfMemoryForEachArray) {
                     granules(sizeof(Object)));
     load(make_zone({}));
     EXPECT_EQ(HeapFree, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Damaged copies of a valid zone either load, with every reference usable by the frame
+// loop, or are refused with one of the loader's messages; nothing else happens.
+TEST_F(ZoneReader, DamagedZonesLoadOrAreRefused) {
+    const std::string messages =
+        "^(|Bad zone file format!\n|Cannot open PAL file!\n|\nCannot open TEX file\n[^\n]*|"
+        "[^\n]* is not a TEX file!\n|Cannot allocate memory[^\n]*\n)$";
+    const ZoneFile base = make_zone({});
+    std::mt19937 random(4);
+    for (int round = 0; round < 150; ++round) {
+        ZoneFile z = base;
+        int changes = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < changes; ++i)
+            z.Bytes[random() % z.Bytes.size()] = static_cast<uint8_t>(random());
+        if (random() % 4 == 0) z.Bytes.resize(random() % z.Bytes.size());
+        EXPECT_EXIT(
+            {
+                load(z);
+                CollisionPass pass;
+                collision_begin(&pass, true);
+                for (int frame = 0; frame < 3; ++frame) {
+                    animate_world();
+                    player_control();
+                    for (int32_t w = 0; w < WallCount; ++w)
+                        collide_wall(&pass, &Walls[w], Walls[w].Bot, Walls[w].Top);
+                    collision_end(&pass);
+                }
+                sys_exit(0);
+            },
+            [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) <= 1; }, messages)
+            << round;
+    }
 }
 
 } // namespace
