@@ -341,8 +341,7 @@ static KelGifStatus decode_gif(GifSource* src, uint8_t* picture, size_t capacity
     reader.Cur = reader.End = reader.Chunk;
 
     KelGifStatus status = decode_lzw(&reader, min_code_size, table, decoded, total);
-    if (status == KELGIF_OK)
-        deliver_rows(decoded + LITERALS, picture, w, h, (desc[8] & 0x40) != 0);
+    if (status == KELGIF_OK) deliver_rows(decoded + LITERALS, picture, w, h, (desc[8] & 0x40) != 0);
     std::free(work);
     return status;
 }

@@ -45,9 +45,12 @@ bool write_picture(BenchPicture& picture, int kind) {
     for (int y = 0; y < picture.Height; ++y)
         for (int x = 0; x < picture.Width; ++x) {
             uint8_t v = 0;
-            if (kind == 0) v = photo_pixel(x, y, rng);
-            else if (kind == 1) v = static_cast<uint8_t>(((x / 40) * 7 + (y / 25) * 13) % 9 * 25);
-            else v = static_cast<uint8_t>((((x / 8) ^ (y / 8)) & 1) * 64 + rng() % 24 + (y * 2));
+            if (kind == 0)
+                v = photo_pixel(x, y, rng);
+            else if (kind == 1)
+                v = static_cast<uint8_t>(((x / 40) * 7 + (y / 25) * 13) % 9 * 25);
+            else
+                v = static_cast<uint8_t>((((x / 8) ^ (y / 8)) & 1) * 64 + rng() % 24 + (y * 2));
             pixels[static_cast<size_t>(y) * picture.Width + x] = v;
         }
     GifColorType colours[256];
@@ -60,8 +63,7 @@ bool write_picture(BenchPicture& picture, int kind) {
     if (!file) return false;
     ColorMapObject* map = GifMakeMapObject(256, colours);
     bool ok = EGifPutScreenDesc(file, picture.Width, picture.Height, 8, 0, map) == GIF_OK &&
-              EGifPutImageDesc(file, 0, 0, picture.Width, picture.Height, false, nullptr) ==
-                  GIF_OK;
+              EGifPutImageDesc(file, 0, 0, picture.Width, picture.Height, false, nullptr) == GIF_OK;
     for (int y = 0; ok && y < picture.Height; ++y)
         ok = EGifPutLine(file, pixels.data() + static_cast<size_t>(y) * picture.Width,
                          picture.Width) == GIF_OK;

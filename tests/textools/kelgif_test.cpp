@@ -210,7 +210,8 @@ TEST(KelGifCodes, CodeSizesGrowToTwelveBitsAndStay) {
     // table stays full at 12 bits, with one the sizes start again from 9.
     std::vector<uint16_t> pixels;
     for (int i = 0; i < 64000; ++i)
-        pixels.push_back(static_cast<uint16_t>((i * 7 + (i / 256) * 13 + (i * i) % 251) & 0xFF));
+        pixels.push_back(static_cast<uint16_t>(
+            (i * 7 + (i / 256) * 13 + (static_cast<long>(i) * i) % 251) & 0xFF));
     for (bool clear_when_full : {true, false}) {
         SCOPED_TRACE(clear_when_full ? "clear when full" : "table stays full");
         auto data = lzw_encode(pixels, 8, true, clear_when_full);

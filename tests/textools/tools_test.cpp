@@ -207,7 +207,7 @@ std::vector<uint8_t> frame_of(const std::vector<uint8_t>& t, int n, int size) {
 
 TEST_F(ToolDir, FlipreelFramesAndHeader) {
     for (int i = 1; i <= 4; ++i)
-        picture("f" + std::to_string(i) + ".gif", 4, 2,
+        picture(std::string("f").append(std::to_string(i)).append(".gif"), 4, 2,
                 [i](int x, int y) { return i * 10 + x + y; });
     struct Case {
         const char* List;
