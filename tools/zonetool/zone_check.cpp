@@ -39,7 +39,8 @@ bool valid(int16_t ref, RecordKind kind) {
 
 // "Texture 7 is not a texture of this zone (it has 3)"
 std::string bad_ref(const char* field, int16_t ref, RecordKind kind) {
-    return std::string(field) + " " + std::to_string(ref) + " is not a " + KindNames[kind] +
+    const char* article = kind == KindEffect || kind == KindObject ? " is not an " : " is not a ";
+    return std::string(field) + " " + std::to_string(ref) + article + KindNames[kind] +
            " of this zone (it has " + std::to_string(zone_count(*Z, kind)) + ")";
 }
 
@@ -67,7 +68,7 @@ void check_walls() {
                    "Flags " + std::to_string(flags) +
                        " has bits above SkyWall set; only Visible, Masked, "
                        "TopEdge, BotEdge and SkyWall (1 to 16) are defined");
-        bool ends_valid = true;
+        bool ends_valid = true, same_place = false;
         for (int e = 0; e < 2; e++) {
             int16_t p = e == 0 ? w.Point1 : w.Point2;
             if (p < 0 || p >= points) {
@@ -81,6 +82,7 @@ void check_walls() {
             const ZonePoint& a = Z->Points[size_t(w.Point1)];
             const ZonePoint& b = Z->Points[size_t(w.Point2)];
             std::string place = "(" + std::to_string(a.X) + ", " + std::to_string(a.Y) + ")";
+            same_place = a.X == b.X && a.Y == b.Y;
             if (w.Point1 == w.Point2)
                 report(KindWall, i,
                        "Point1 and Point2 are both point " + std::to_string(w.Point1) +
@@ -93,7 +95,7 @@ void check_walls() {
         }
         if (w.Length == 0) {
             report(KindWall, i, "its Length is 0; " + Rejects);
-        } else if (ends_valid) {
+        } else if (ends_valid && !same_place) {
             const ZonePoint& a = Z->Points[size_t(w.Point1)];
             const ZonePoint& b = Z->Points[size_t(w.Point2)];
             int32_t computed = 0;

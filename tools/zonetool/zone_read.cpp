@@ -211,7 +211,9 @@ bool read_zone(const uint8_t* data, size_t size, Zone* zone, std::vector<Finding
                 ? "the word at " + byte_position(unknown_from) + " is not a chunk tag"
                 : "the " + std::to_string(unknown_words) + " words from " +
                       byte_position(unknown_from) + " on are not chunk tags";
-        note("file", what + "; the editor skips them" + engine_part(unknown_from));
+        note("file",
+             what + (unknown_words == 1 ? "; the editor skips it" : "; the editor skips them") +
+                 engine_part(unknown_from));
         unknown_words = 0;
     };
 

@@ -73,6 +73,11 @@ bool same_word(const std::string& a, const char* b) {
     return lower(a) == lower(b);
 }
 
+// "a wall", "an effect"
+std::string a_kind(const char* what) {
+    return std::string(what[0] == 'e' || what[0] == 'o' ? "an " : "a ") + what;
+}
+
 int edit_distance(const std::string& a, const std::string& b) {
     std::vector<int> row(b.size() + 1);
     for (size_t j = 0; j <= b.size(); j++) row[j] = int(j);
@@ -293,7 +298,7 @@ void take_word(Record* r, const char* name, int16_t* out) {
 
 bool take_required_word(Record* r, const char* name, int16_t* out) {
     if (find_field(r, name) == nullptr) {
-        error(r->Column, std::string("a ") + r->What + " needs " + name);
+        error(r->Column, a_kind(r->What) + " needs " + name);
         return false;
     }
     take_word(r, name, out);
@@ -303,7 +308,7 @@ bool take_required_word(Record* r, const char* name, int16_t* out) {
 void take_name(Record* r, const char* name, uint8_t out[16], bool required) {
     Field* f = find_field(r, name);
     if (!f) {
-        if (required) error(r->Column, std::string("a ") + r->What + " needs " + name);
+        if (required) error(r->Column, a_kind(r->What) + " needs " + name);
         return;
     }
     const Token* t = single_item(f);
@@ -365,7 +370,7 @@ void take_flags(Record* r, const FlagName (&names)[N], uint32_t max, uint32_t* o
             all.push_back(n.Name);
             list += std::string(list.empty() ? "" : ", ") + n.Name;
         }
-        error(t.Column, "unknown flag \"" + t.Text + "\" for a " + r->What +
+        error(t.Column, "unknown flag \"" + t.Text + "\" for " + a_kind(r->What) +
                             suggestion(t.Text, all) + "; the flags are " + list + " or a number");
     }
     *out = flags;
@@ -376,7 +381,7 @@ void take_ref(Record* r, const char* name, RecordKind target, RefField which, in
               int16_t* out, bool required) {
     Field* f = find_field(r, name);
     if (!f) {
-        if (required) error(r->Column, std::string("a ") + r->What + " needs " + name);
+        if (required) error(r->Column, a_kind(r->What) + " needs " + name);
         return;
     }
     const Token* t = single_item(f);
@@ -390,8 +395,8 @@ void take_ref(Record* r, const char* name, RecordKind target, RefField which, in
     } else if (t->Type == TokWord && valid_name(t->Text)) {
         Pending.push_back({which, index, target, t->Text, Line, t->Column});
     } else {
-        error(t->Column, std::string(name) + " takes the name or index of a " + KindNames[target] +
-                             ", or - for none");
+        error(t->Column, std::string(name) + " takes the name or index of " +
+                             a_kind(KindNames[target]) + ", or - for none");
     }
 }
 
@@ -413,7 +418,7 @@ void add_name(RecordKind kind, const std::string& name, int column) {
     if (name.empty()) return;
     auto it = NameIndex[kind].find(name);
     if (it != NameIndex[kind].end()) {
-        error(column, std::string("a ") + KindNames[kind] + " named \"" + name +
+        error(column, a_kind(KindNames[kind]) + " named \"" + name +
                           "\" is already given on line " +
                           std::to_string(Names->Lines[kind][size_t(it->second)]));
         return;
@@ -598,7 +603,7 @@ void parse_line(const std::string& line, Zone* zone) {
         for (const std::string& a : allowed)
             if (same_word(t.Text, a.c_str())) known = true;
         if (!known) {
-            error(t.Column, "unknown field \"" + t.Text + "\" for a " + r.What +
+            error(t.Column, "unknown field \"" + t.Text + "\" for " + a_kind(r.What) +
                                 suggestion(t.Text, allowed) + "; its fields are " +
                                 FieldLists[r.Kind]);
             return;
@@ -617,7 +622,10 @@ void parse_line(const std::string& line, Zone* zone) {
         i += 2;
         f.ValueColumn = i < tokens.size() ? tokens[i].Column : int(line.size()) + 1;
         for (;;) {
-            if (i >= tokens.size() || (tokens[i].Type != TokWord && tokens[i].Type != TokString)) {
+            bool next_field = i + 1 < tokens.size() && tokens[i].Type == TokWord &&
+                              tokens[i + 1].Type == TokEquals;
+            if (i >= tokens.size() || next_field ||
+                (tokens[i].Type != TokWord && tokens[i].Type != TokString)) {
                 error(i < tokens.size() ? tokens[i].Column : int(line.size()) + 1,
                       "a value is missing after " + f.Name + "=");
                 return;
@@ -693,6 +701,10 @@ bool parse_zone_source(const std::string& text, Zone* zone, ZoneNames* names,
         parse_line(text.substr(start, end - start), zone);
         start = end + 1;
     }
+    std::stable_sort(errors->begin(), errors->end(),
+                     [](const SourceError& a, const SourceError& b) {
+                         return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
+                     });
     if (!errors->empty()) return false;
 
     for (const PendingRef& p : Pending) {
