@@ -227,20 +227,27 @@ void check_objects() {
     }
 }
 
-// The lowest level a Fading group reaches, as the engine steps it (add, then test).
+// The lowest level a Fading group reaches as the engine steps it (add, then turn back
+// at or past a bound). Each run between two turns is taken in one jump; after a few
+// turns the values repeat.
 int lowest_fade(const ZoneEffect& e) {
     const int16_t* p = e.Params + GroupFading;
-    uint32_t value = uint32_t(int32_t(p[0]) * 65536);
-    int32_t min = int32_t(p[1]) * 65536, max = int32_t(p[2]) * 65536;
-    int32_t step = int32_t(int64_t(p[3]) * 65536 / 12);
-    int32_t lowest = int32_t(value);
-    for (int frame = 0; frame < 4096; frame++) {
-        value += uint32_t(step);
-        int32_t v = int32_t(value);
+    int64_t v = int64_t(p[0]) * 65536, min = int64_t(p[1]) * 65536, max = int64_t(p[2]) * 65536;
+    int64_t s = int64_t(p[3]) * 65536 / 12;
+    int64_t lowest = v;
+    for (int turn = 0; turn < 8 && s != 0; turn++) {
+        int64_t k;
+        if (v + s >= max || v + s <= min)
+            k = 1;
+        else if (s < 0)
+            k = (v - min + (-s) - 1) / (-s); // first step at or below min
+        else
+            k = (max - v + s - 1) / s; // first step at or above max
+        v += k * s;
         if (v < lowest) lowest = v;
-        if (v >= max || v <= min) step = -step;
+        s = -s;
     }
-    return lowest >> 16;
+    return int(lowest >> 16);
 }
 
 void check_effects() {

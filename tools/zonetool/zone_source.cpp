@@ -62,15 +62,15 @@ void error(int column, const std::string& text) {
     if (Errors->size() < MaxErrors) Errors->push_back({Line, column, text});
 }
 
-std::string lower(const std::string& s) {
-    std::string out = s;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
+char lower_char(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
 bool same_word(const std::string& a, const char* b) {
-    return lower(a) == lower(b);
+    size_t i = 0;
+    for (; i < a.size() && b[i] != 0; i++)
+        if (lower_char(a[i]) != lower_char(b[i])) return false;
+    return i == a.size() && b[i] == 0;
 }
 
 // "a wall", "an effect"
@@ -79,6 +79,7 @@ std::string a_kind(const char* what) {
 }
 
 int edit_distance(const std::string& a, const std::string& b) {
+    if (a.size() > b.size() + 2 || b.size() > a.size() + 2 || a.size() > 64) return 3;
     std::vector<int> row(b.size() + 1);
     for (size_t j = 0; j <= b.size(); j++) row[j] = int(j);
     for (size_t i = 1; i <= a.size(); i++) {
@@ -86,7 +87,7 @@ int edit_distance(const std::string& a, const std::string& b) {
         row[0] = int(i);
         for (size_t j = 1; j <= b.size(); j++) {
             int up = row[j];
-            int cost = lower(a.substr(i - 1, 1)) == lower(b.substr(j - 1, 1)) ? 0 : 1;
+            int cost = lower_char(a[i - 1]) == lower_char(b[j - 1]) ? 0 : 1;
             row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + cost});
             diag = up;
         }
@@ -711,6 +712,7 @@ bool parse_zone_source(const std::string& text, Zone* zone, ZoneNames* names,
         Line = p.Line;
         auto it = NameIndex[p.Target].find(p.Name);
         if (it == NameIndex[p.Target].end()) {
+            if (errors->size() >= MaxErrors) break;
             std::vector<std::string> all;
             for (const auto& n : NameIndex[p.Target]) all.push_back(n.first);
             error(p.Column, std::string("no ") + KindNames[p.Target] + " is named \"" + p.Name +
