@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -245,6 +246,39 @@ TEST_F(CheckTest, NamesRecordsFromTheSource) {
     EXPECT_NE(text.find("line 5: wall 0 \"w1\": it is Visible but its Texture is none"),
               std::string::npos)
         << text;
+}
+
+} // namespace
+
+namespace {
+
+// Damaged copies of a good zone: the checker and the reader stay well-behaved, and dump
+// then build still gives back exactly the bytes the reader understood.
+TEST_F(CheckTest, DamagedZonesNeverTripTheReaderOrTheChecker) {
+    std::vector<uint8_t> good = zone_bytes(good_zone());
+    std::mt19937 rng(99);
+    for (int round = 0; round < 3000; round++) {
+        std::vector<uint8_t> b = good;
+        int flips = 1 + int(rng() % 6);
+        for (int i = 0; i < flips; i++) b[rng() % b.size()] = uint8_t(rng());
+        if (rng() % 4 == 0) b.resize(rng() % b.size());
+        if (rng() % 8 == 0) b.insert(b.begin() + long(rng() % b.size()), uint8_t(rng()));
+        std::vector<Finding> findings;
+        std::string error;
+        bool zone = check_zone_bytes(b.data(), b.size(), Dir, true, &findings, &error);
+        EXPECT_EQ(zone, b.size() >= 2 && b[0] == 0x5A && b[1] == 0x43);
+        Zone z;
+        std::vector<Finding> notes;
+        if (!read_zone(b.data(), b.size(), &z, &notes)) continue;
+        bool terminated = name_terminated(z.PaletteName);
+        for (const ZoneTexture& t : z.Textures) terminated = terminated && name_terminated(t.Name);
+        Zone back;
+        std::vector<SourceError> errors;
+        bool parsed = parse_zone_source(zone_source_text(z, notes), &back, nullptr, &errors);
+        if (!terminated) continue;
+        ASSERT_TRUE(parsed) << round << ": " << errors[0].Text;
+        ASSERT_EQ(zone_bytes(back), zone_bytes(z)) << round;
+    }
 }
 
 } // namespace
