@@ -309,3 +309,58 @@ void save_frame_png(const std::string& name) {
     (void)name;
 #endif
 }
+
+Scene build_scene(ZoneBuilder& z) {
+    Scene s{};
+    int brick = brick_texture(z), stone = stone_texture(z), fl = floor_texture(z);
+    int ce = ceiling_texture(z), grille = grille_texture(z), figure = figure_texture(z);
+    Effect moving{};
+    moving.Flags = EFFECT_TEXMOVE;
+    s.yard_effect = z.effect(moving);
+    Effect dim{};
+    dim.Flags = EFFECT_FADING;
+    dim.FadeValue = F(6);
+    int dim_effect = z.effect(dim);
+    s.hall_floor = z.floor(0, fl);
+    s.hall_ceiling = z.floor(160, ce);
+    s.yard_floor = z.floor(0, fl, s.yard_effect);
+
+    const uint16_t room = WALL_VISIBLE | WALL_TOPEDGE | WALL_BOTEDGE;
+    const uint16_t yard = WALL_VISIBLE | WALL_BOTEDGE | WALL_SKYWALL;
+    auto wall = [&](uint16_t flags, int x1, int y1, int x2, int y2, int bot, int top, int tex,
+                    int bf, int tf, int effect = -1) {
+        int p1 = z.point(x1, y1);
+        int p2 = z.point(x2, y2);
+        z.wall(flags, p1, p2, bot, top, tex, bf, tf, effect);
+    };
+    // The hall, clockwise so that its inside lies to the right of every wall.
+    wall(room, 0, 0, 0, 512, 0, 0, brick, s.hall_floor, s.hall_ceiling);
+    wall(room, 0, 512, 512, 512, 0, 0, stone, s.hall_floor, s.hall_ceiling, dim_effect);
+    wall(room, 512, 512, 512, 320, 0, 0, brick, s.hall_floor, s.hall_ceiling);
+    wall(room, 512, 192, 512, 0, 0, 0, brick, s.hall_floor, s.hall_ceiling);
+    wall(room, 512, 0, 0, 0, 0, 0, stone, s.hall_floor, s.hall_ceiling);
+    // The opening seen from the hall: a lintel under the ceiling, the hall floor's edge.
+    wall(WALL_VISIBLE | WALL_TOPEDGE, 512, 320, 512, 192, 128, 0, stone, -1, s.hall_ceiling);
+    wall(WALL_BOTEDGE, 512, 320, 512, 192, 0, 0, -1, s.hall_floor, -1);
+    // The courtyard.
+    wall(yard, 512, -256, 512, 192, 0, 192, stone, s.yard_floor, -1);
+    wall(yard, 512, 320, 512, 768, 0, 192, stone, s.yard_floor, -1);
+    wall(yard, 512, 768, 1536, 768, 0, 192, brick, s.yard_floor, -1);
+    wall(yard, 1536, 768, 1536, -256, 0, 192, stone, s.yard_floor, -1);
+    wall(yard, 1536, -256, 512, -256, 0, 192, brick, s.yard_floor, -1);
+    // The opening seen from the courtyard.
+    wall(WALL_VISIBLE | WALL_SKYWALL, 512, 192, 512, 320, 128, 160, stone, -1, -1);
+    wall(WALL_BOTEDGE, 512, 192, 512, 320, 0, 0, -1, s.yard_floor, -1);
+    // A pillar, its outside to the right of its walls.
+    wall(yard, 960, 96, 1088, 96, 0, 256, brick, s.yard_floor, -1);
+    wall(yard, 1088, 96, 1088, 224, 0, 256, brick, s.yard_floor, -1);
+    wall(yard, 1088, 224, 960, 224, 0, 256, brick, s.yard_floor, -1);
+    wall(yard, 960, 224, 960, 96, 0, 256, brick, s.yard_floor, -1);
+    // A grille seen from both sides.
+    wall(WALL_VISIBLE | WALL_MASKED, 800, 560, 800, 340, 0, 128, grille, -1, -1);
+    wall(WALL_VISIBLE | WALL_MASKED, 800, 340, 800, 560, 0, 128, grille, -1, -1);
+    z.object(z.point(700, 256), 0, figure);
+    z.object(z.point(900, 450), 0, figure);
+    sky_texture(z);
+    return s;
+}

@@ -105,3 +105,12 @@ inline int code_of(uint8_t pixel) {
 inline int level_of(uint8_t pixel) {
     return pixel >> 4;
 }
+
+// A covered hall (0..512 square, ceiling at 160) with an opening in its east wall into
+// an open courtyard (512..1536 by -256..768) with a pillar, a two-sided grille, two
+// figures, a fading wall and a moving floor. The sky texture is the zone's last.
+struct Scene {
+    int hall_floor, hall_ceiling, yard_floor;
+    int yard_effect; // TexMove on the courtyard floor
+};
+Scene build_scene(ZoneBuilder& z);

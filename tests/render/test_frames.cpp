@@ -36,3 +36,24 @@ TEST(WholeFrame, WallAheadWithFloorAndCeiling) {
         }
     }
 }
+
+TEST(WholeFrame, SceneViews) {
+    ZoneBuilder z;
+    build_scene(z);
+    z.install();
+    struct View {
+        const char* name;
+        int x, y;
+        int16_t heading, look, horizon;
+    } views[] = {
+        {"scene_hall", 128, 256, 0, 0, 100},     {"scene_opening", 400, 256, 0, 0, 100},
+        {"scene_yard", 620, 300, 10, 0, 100},    {"scene_grille", 700, 450, 0, 0, 100},
+        {"scene_look_up", 700, 100, 30, 0, 180}, {"scene_back", 1400, 600, 200, 0, 100},
+    };
+    for (const View& v : views) {
+        set_player(v.x, v.y, 64, v.heading, v.look, v.horizon);
+        clear_frame();
+        draw_frame();
+        save_frame_png(v.name);
+    }
+}
