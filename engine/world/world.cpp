@@ -17,7 +17,3 @@ int16_t ObjectCount = 0;
 Player ThePlayer = {};
 uint8_t* PaletteBlock = nullptr;
 
-Fixed ForwardBrake = 0;
-Fixed SideBrake = 0;
-Fixed TurnBrake = 0;
-Fixed Gravity = 0;

@@ -18,6 +18,7 @@ TestMouse Mouse;
 
 int16_t QuitFlag = 0;
 int32_t FrameCount = 0;
+Fixed ForwardBrake, SideBrake, TurnBrake, Gravity;  // set by start-up
 
 volatile uint8_t KeyState[256];
 volatile uint8_t LastKey;
