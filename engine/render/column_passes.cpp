@@ -1,6 +1,7 @@
 // The two column passes over the screen and the presentation of the finished frame.
 #include <cstring>
 
+#include "host/host.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "render/render_state.h"
@@ -125,4 +126,5 @@ void second_column_pass(int16_t x) {
 
 void present_frame() {
     if (VgaWindow != nullptr) std::memcpy(VgaWindow, Pix, PIX_BYTES);
+    host_present();
 }

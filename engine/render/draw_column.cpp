@@ -85,6 +85,8 @@ void draw_column(int16_t x, VDraw* R) {
     uint8_t* dst = Pix + top * SCREEN_WIDTH + x;
     const bool masked = (R->Flags & WALL_MASKED) != 0;
     const uint32_t rows = static_cast<uint32_t>(bottom - top);
+    DrawnCounts.ColumnPixels += rows;
+    ++DrawnCounts.ColumnRuns;
     if (width2 <= 15 && (1 << width2) <= texels) {
         const uint8_t* column = texture->FramePixels + k * texels;
         if (masked) {

@@ -155,6 +155,8 @@ void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
     const uint32_t step = (upper(dw) << 16) | upper(du);
     uint8_t* dst = Pix + row * SCREEN_WIDTH + first;
     const int32_t count = end - first;
+    DrawnCounts.SpanPixels += count;
+    ++DrawnCounts.SpanRuns;
     if (s >= 1 && width == (1 << s) && height == (1 << s)) {
         span_runs.table[s - 1](dst, count, texture->FramePixels, p, step, shade);
     } else {

@@ -13,6 +13,7 @@ VLine* VLines = nullptr;
 HLine* HLines = nullptr;
 int32_t VDrawCount = 0;
 int32_t VLineCount = 0;
+RenderCounts DrawnCounts = {};
 
 VDraw WaitingHead, WaitingTail;
 VDraw ActiveHead, SkyRecord;

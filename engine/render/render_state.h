@@ -84,6 +84,14 @@ extern VDraw WaitingHead, WaitingTail;
 extern VDraw ActiveHead, SkyRecord;
 extern VDraw DeferredHead, DeferredTail;
 
+// Pixels and runs drawn since start-up, by columns (walls, sky, objects) and by spans
+// (floors, ceilings): the work a frame asks of the pixel loops.
+struct RenderCounts {
+    int64_t ColumnPixels, ColumnRuns;
+    int64_t SpanPixels, SpanRuns;
+};
+extern RenderCounts DrawnCounts;
+
 void list_insert(VDraw* record, VDraw* start);
 VDraw* list_unlink(VDraw* record);
 // Empties the three lists (start of the wall pass).

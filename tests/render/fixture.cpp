@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/host.h"
 #include "platform/platform.h"
 
 static std::vector<Texture> g_textures;
@@ -195,6 +196,11 @@ int sky_texture(ZoneBuilder& z) {
 }
 
 void render_test_setup() {
+    HostConfig config;
+    config.Backend = HOST_HEADLESS;
+    config.Program = "render_tests";
+    host_open(config);
+    text_init();
     heap_init();
     render_allocate_buffers();
     g_sincos.resize(720);
@@ -223,7 +229,7 @@ void render_test_setup() {
             g_palette[static_cast<size_t>(768 + level * 256 + t)] =
                 static_cast<uint8_t>(t + 16 * level);
     PaletteBlock = g_palette.data();
-    if (VgaWindow == nullptr) VgaWindow = g_vga;
+    VgaWindow = g_vga;
 }
 
 void clear_frame() {

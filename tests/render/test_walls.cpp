@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "fixture.h"
+#include "host/host.h"
 
 static double real(Fixed f) {
     return f / 65536.0;
@@ -198,6 +199,7 @@ TEST(WallPass, NinetyNineRecordsFit) {
 TEST(WallPassDeath, HundredRecordsRunOutOfVDraws) {
     set_player(0, 0, 64, 0);
     wall_row(100, WALL_VISIBLE);
+    host_feed_key(0x011B); // the key that the failure waits for
     EXPECT_EXIT(wall_pass(1), ::testing::ExitedWithCode(1), "Out of VDraws!\n");
 }
 
@@ -216,6 +218,7 @@ TEST(WallPassDeath, MaskedWallsRunOutOfVLines) {
         place(2 * i, 100 + i, 68);
         place(2 * i + 1, 100 + i, -68);
     }
+    host_feed_key(0x011B);
     EXPECT_EXIT(wall_pass(1), ::testing::ExitedWithCode(1), "Out of VLines!\n");
 }
 
