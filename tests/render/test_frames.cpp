@@ -57,3 +57,27 @@ TEST(WholeFrame, SceneViews) {
         save_frame_png(v.name);
     }
 }
+
+// Regression guards: frames of the scene from a few places. They change only when the
+// picture does; the checks above say whether a picture is right.
+TEST(WholeFrame, SceneCrcs) {
+    ZoneBuilder z;
+    build_scene(z);
+    z.install();
+    struct Guard {
+        int x, y;
+        int16_t heading, look, horizon;
+        uint32_t crc;
+    } guards[] = {
+        {128, 256, 0, 0, 100, 0xB2FF0F3D},
+        {620, 300, 10, 0, 100, 0x29B85643},
+        {700, 450, 0, 0, 100, 0x7F9A377B},
+        {1400, 600, 200, -20, 60, 0x1E7CAA96},
+    };
+    clear_frame(); // then frame after frame, as the engine draws them
+    for (const Guard& g : guards) {
+        set_player(g.x, g.y, 64, g.heading, g.look, g.horizon);
+        draw_frame();
+        EXPECT_EQ(frame_crc(), g.crc) << g.x << "," << g.y;
+    }
+}

@@ -257,7 +257,7 @@ TEST(Planes, RunsOpenCloseAndClip) {
     update_plane_runs(40, f, 150, 160, &range);
     EXPECT_EQ(HLines[155].RunStart, 40);
     update_plane_runs(40, nullptr, 150, 160, nullptr);
-    EXPECT_EQ(HLines[155].RunFloor, -1);
+    EXPECT_EQ(int32_t{HLines[155].RunFloor}, -1);
     for (int i = 0; i < 64000; ++i) ASSERT_EQ(Pix[i], CODE_UNDRAWN);
 
     // An empty range, then rows covered: that column stays undrawn, runs open after it.
@@ -278,7 +278,7 @@ TEST(Planes, RunsOpenCloseAndClip) {
     update_plane_runs(100, f, 150, 170, &range);
     update_plane_runs(101, f, 155, 175, &range);
     EXPECT_EQ(HLines[152].RunStart, -1);
-    EXPECT_EQ(HLines[152].RunFloor, -1);
+    EXPECT_EQ(int32_t{HLines[152].RunFloor}, -1);
     EXPECT_NE(pix(100, 152), CODE_UNDRAWN);
     EXPECT_EQ(pix(101, 152), CODE_UNDRAWN);
     EXPECT_EQ(HLines[172].RunStart, 101);
