@@ -1,7 +1,5 @@
 #include "fixture.h"
 
-#include <png.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -287,30 +285,7 @@ uint32_t frame_crc() {
 void save_frame_png(const std::string& name) {
 #ifdef RENDER_TEST_OUTPUT_DIR
     std::string path = std::string(RENDER_TEST_OUTPUT_DIR) + "/" + name + ".png";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color colours[256];
-    for (int i = 0; i < 256; ++i) {
-        auto eight = [](uint8_t v) { return static_cast<png_byte>(v * 4 + v / 16); };
-        colours[i] = {eight(PaletteBlock[i * 3]), eight(PaletteBlock[i * 3 + 1]),
-                      eight(PaletteBlock[i * 3 + 2])};
-    }
-    png_set_PLTE(png, info, colours, 256);
-    png_write_info(png, info);
-    for (int y = 0; y < 200; ++y) png_write_row(png, Pix + y * 320);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
+    host_write_png(path.c_str(), Pix, 320, 200, PaletteBlock);
 #else
     (void)name;
 #endif
@@ -369,4 +344,112 @@ Scene build_scene(ZoneBuilder& z) {
     z.object(z.point(900, 450), 0, figure);
     sky_texture(z);
     return s;
+}
+
+const std::vector<uint8_t>& fixture_palette() {
+    return g_palette;
+}
+
+static void put_word(std::vector<uint8_t>& out, int32_t word) {
+    out.push_back(static_cast<uint8_t>(word & 0xFF));
+    out.push_back(static_cast<uint8_t>((word >> 8) & 0xFF));
+}
+
+static void put_name(std::vector<uint8_t>& out, const std::string& name) {
+    for (size_t i = 0; i < 16; ++i)
+        out.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+}
+
+static bool write_file(const std::string& path, const void* data, size_t size) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool ok = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && ok;
+}
+
+bool write_zone_files(const ZoneBuilder& z, const std::string& dir, int32_t x, int32_t y,
+                      int32_t height) {
+    std::vector<uint8_t> zone;
+    put_word(zone, 0x435A);
+    put_word(zone, 'P');
+    put_word(zone, 0);
+    put_word(zone, x);
+    put_word(zone, y);
+    put_word(zone, height);
+    put_name(zone, "PALETTE.PAL");
+    put_word(zone, 'T');
+    put_word(zone, static_cast<int32_t>(z.textures.size()));
+    for (size_t i = 0; i < z.textures.size(); ++i) {
+        const ZoneBuilder::TextureSpec& t = z.textures[i];
+        char name_buffer[32];
+        std::snprintf(name_buffer, sizeof name_buffer, "T%u.TEX", static_cast<unsigned>(i % 1000));
+        const std::string name = name_buffer;
+        put_name(zone, name);
+        TextureHeader header{};
+        std::memcpy(header.Header, "TX3", 4);
+        header.Width = t.width;
+        header.Height = t.height;
+        header.Width2 = t.width2;
+        header.Height2 = width2_of(t.height);
+        header.Frames = t.frames;
+        std::vector<uint8_t> file(sizeof header);
+        std::memcpy(file.data(), &header, sizeof header);
+        file.insert(file.end(), t.pixels.begin(), t.pixels.end());
+        if (!write_file(dir + "/" + name, file.data(), file.size())) return false;
+    }
+    put_word(zone, 'V');
+    put_word(zone, static_cast<int32_t>(z.points.size()));
+    for (const auto& p : z.points) {
+        put_word(zone, fixed_int(p.first));
+        put_word(zone, fixed_int(p.second));
+    }
+    put_word(zone, 'E');
+    put_word(zone, static_cast<int32_t>(z.effects.size()));
+    for (const Effect& e : z.effects) {
+        put_word(zone, static_cast<int32_t>(e.Flags & 0xFFFF));
+        put_word(zone, static_cast<int32_t>(e.Flags >> 16));
+        const Fixed words[20] = {e.OffsetU, 0,           e.OffsetV, 0,          e.TopValue,
+                                 e.TopMin,  e.TopMax,    0,         e.BotValue, e.BotMin,
+                                 e.BotMax,  0,           e.HValue,  e.HMin,     e.HMax,
+                                 0,         e.FadeValue, e.FadeMin, e.FadeMax,  0};
+        for (Fixed w : words) put_word(zone, fixed_int(w));
+    }
+    put_word(zone, 'F');
+    put_word(zone, static_cast<int32_t>(z.floors.size()));
+    for (const ZoneBuilder::FloorSpec& f : z.floors) {
+        put_word(zone, 1);
+        put_word(zone, fixed_int(f.height));
+        put_word(zone, f.texture);
+        put_word(zone, f.effect);
+    }
+    put_word(zone, 'W');
+    put_word(zone, static_cast<int32_t>(z.walls.size()));
+    for (const ZoneBuilder::WallSpec& w : z.walls) {
+        const auto& a = z.points[static_cast<size_t>(w.point1)];
+        const auto& b = z.points[static_cast<size_t>(w.point2)];
+        double dx = (b.first - a.first) / 65536.0, dy = (b.second - a.second) / 65536.0;
+        auto length = static_cast<uint32_t>(std::hypot(dx, dy) * 65536.0);
+        put_word(zone, w.flags);
+        put_word(zone, w.point1);
+        put_word(zone, w.point2);
+        put_word(zone, fixed_int(w.top));
+        put_word(zone, fixed_int(w.bot));
+        put_word(zone, static_cast<int32_t>(length & 0xFFFF));
+        put_word(zone, static_cast<int32_t>(length >> 16));
+        put_word(zone, w.texture);
+        put_word(zone, w.effect);
+        put_word(zone, w.top_floor);
+        put_word(zone, w.bot_floor);
+    }
+    put_word(zone, 'O');
+    put_word(zone, static_cast<int32_t>(z.objects.size()));
+    for (const ZoneBuilder::ObjectSpec& o : z.objects) {
+        put_word(zone, 0);
+        put_word(zone, o.point);
+        put_word(zone, fixed_int(o.height));
+        put_word(zone, 0);
+        put_word(zone, o.texture);
+    }
+    return write_file(dir + "/KORVANE.ZON", zone.data(), zone.size()) &&
+           write_file(dir + "/PALETTE.PAL", g_palette.data(), g_palette.size());
 }

@@ -114,3 +114,11 @@ struct Scene {
     int yard_effect; // TexMove on the courtyard floor
 };
 Scene build_scene(ZoneBuilder& z);
+
+// Writes the zone as the engine reads it from disk: KORVANE.ZON with the player's start,
+// one texture file per texture and PALETTE.PAL, into dir. False when a file cannot be
+// written.
+bool write_zone_files(const ZoneBuilder& z, const std::string& dir, int32_t x, int32_t y,
+                      int32_t height);
+// The palette block the fixture uses (768 bytes of palette, then 16 shade tables).
+const std::vector<uint8_t>& fixture_palette();
