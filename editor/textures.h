@@ -11,5 +11,5 @@ void read_texture_header(Texture* texture);
 void clear_texture(Texture* texture);
 
 // The Texs branches of draw_panel and panel_click (texture Current).
-void draw_texture_panel();
-void texture_panel_click(); // edits the name, reads the header, redraws the panel
+void draw_texs_panel();
+void texs_panel_click();  // edits the name, reads the header, redraws the panel
