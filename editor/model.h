@@ -192,6 +192,10 @@ int append_effect();  // all flags and parameters 0
 int append_wall(int16_t point1, int16_t point2); // from WallTemplate; Length from the points
 int append_object(int16_t point);                // from ObjectTemplate
 
+// The index of the first point at exactly (x, y); the point count when there is none.
+// (Defined with the picking rules.)
+int16_t find_point(int16_t x, int16_t y);
+
 // Puts the model into the initial state (counts 0, view, names, player, templates)
 // without drawing; ShowGrid and QuitRequested are left as they are.
 void editor_reset();
