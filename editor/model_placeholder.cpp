@@ -58,6 +58,10 @@ void editor_init() {
     MenuLevel = Mode = 0;
     Current = -1;
     ListCount = 0;
+    PointCount = TextureCount = FloorCount = WallCount = EffectCount = ObjectCount = 0;
+    ViewX = ViewY = 4096;
+    GridStep = 128;
+    Zoom = 16;
     std::strcpy(ZoneName, "NONAME.ZON");
     std::strcpy(PaletteName, "PALETTE.PAL");
     Player = {4096, 4096, 64};
