@@ -18,10 +18,11 @@ void hide_pointer();
 int read_pointer(); // updates PointerX, PointerY, PointerButtons; returns the button mask
 void wait_buttons_released();
 
-bool key_waiting();       // never waits, never consumes
-int read_key();           // waits; a character, or 0 followed by the scan code
-void discard_keys();      // reads every key already waiting
-void wait_for_input();    // nothing new: idle until something may have changed
+bool key_waiting();    // never waits, never consumes
+int read_key();        // waits; a character, or 0 followed by the scan code
+void discard_keys();   // reads every key already waiting
+void wait_for_input(); // nothing new: idle until something may have changed
+bool window_closed();  // the user closed the window: every wait gives up
 
 // Scan codes of the extended keys the editor knows.
 enum ScanCode : int {
@@ -51,9 +52,9 @@ struct RegionRect {
 extern const RegionRect Regions[5];
 
 bool strictly_inside(const RegionRect& r, int x, int y);
-int region_at(int x, int y);           // the last region strictly containing (x, y), or -1
-int mode_box_cell(int x, int y);       // 0..8 for a pointer strictly inside ModeBox
-int panel_row(int x, int y);           // row in Panel; 0 outside it; -1 above row 0
-int panel_row();                       // of the pointer
-int list_row_index();                  // the point in the Points list row under the pointer
-int16_t find_point(int16_t x, int16_t y); // first point at exactly (x, y), else the count
+int region_at(int x, int y);     // the last region strictly containing (x, y), or -1
+int mode_box_cell(int x, int y); // 0..8 for a pointer strictly inside ModeBox
+int panel_row(int x, int y);     // row in Panel; 0 outside it; -1 above row 0
+int panel_row();                 // of the pointer
+int list_row_index();            // the point in the Points list row under the pointer
+// find_point (the first point at exactly (x, y)) is declared with the tables in model.h.

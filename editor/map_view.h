@@ -15,9 +15,9 @@ int16_t snap_to_grid(int w);
 
 void keep_view_inside();
 void draw_map();
-void track_cursor();        // from the last pointer position
-void reset_cursor_box();    // the coordinate box forgets the pair it showed (0, 0)
-void recentre_view();       // right click in MapView
+void track_cursor();     // from the last pointer position
+void reset_cursor_box(); // the coordinate box forgets the pair it showed (0, 0)
+void recentre_view();    // right click in MapView
 void zoom_in();
 void zoom_out();
 void ask_grid_step();

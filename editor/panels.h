@@ -8,6 +8,4 @@ void prev_next_click();
 void draw_panel();
 void panel_click();
 
-// The Texs panel is drawn and clicked by the texture list module.
-void draw_texs_panel();
-void texs_panel_click();
+// The Texs panel itself is drawn and clicked by the texture list (textures.h).

@@ -45,6 +45,6 @@ uint8_t gfx_get_pixel(int x, int y); // screen coordinates, 0 outside the screen
 void gfx_bar(int x1, int y1, int x2, int y2, uint8_t colour); // filled, corners included
 void gfx_line(int x1, int y1, int x2, int y2, uint8_t colour);
 void gfx_rectangle(int x1, int y1, int x2, int y2, uint8_t colour); // outline
-void gfx_circle(int cx, int cy, int radius, uint8_t colour);       // outline
+void gfx_circle(int cx, int cy, int radius, uint8_t colour);        // outline
 void gfx_text(int x, int y, const char* text, uint8_t colour);      // only set pixels drawn
-int gfx_text_width(const char* text);                                // 8 per character
+int gfx_text_width(const char* text);                               // 8 per character
