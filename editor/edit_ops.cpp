@@ -45,6 +45,7 @@ void add_wall() {
 
     int16_t b = a;
     for (;;) {
+        if (window_closed()) return;
         const int buttons = read_pointer();
         if (pointer_in_map()) {
             track_cursor();
@@ -81,10 +82,17 @@ void map_click(int buttons) {
             Player.X = CursorX;
             Player.Y = CursorY;
             break;
-        case MODE_POINTS: add_point(); break;
-        case MODE_WALLS: add_wall(); break;
-        case MODE_OBJECTS: add_object(); break;
-        default: break;
+        case MODE_POINTS:
+            add_point();
+            break;
+        case MODE_WALLS:
+            add_wall();
+            break;
+        case MODE_OBJECTS:
+            add_object();
+            break;
+        default:
+            break;
         }
         draw_panel();
         draw_map();
@@ -95,10 +103,17 @@ void map_click(int buttons) {
 void insert_record() {
     int index = -1;
     switch (Mode) {
-    case MODE_TEXS: index = append_texture(); break;
-    case MODE_FLOORS: index = append_floor(); break;
-    case MODE_EFFECTS: index = append_effect(); break;
-    default: return;
+    case MODE_TEXS:
+        index = append_texture();
+        break;
+    case MODE_FLOORS:
+        index = append_floor();
+        break;
+    case MODE_EFFECTS:
+        index = append_effect();
+        break;
+    default:
+        return;
     }
     if (index < 0) return;
     Current = int16_t(index);
@@ -189,7 +204,8 @@ bool delete_kind_record(int mode, int v) {
         ObjectCount = n;
         if (n > 0) Objects[v] = Objects[n];
         break;
-    default: return false;
+    default:
+        return false;
     }
     return true;
 }

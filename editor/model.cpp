@@ -38,25 +38,39 @@ Object ObjectTemplate;
 
 RecordKind mode_kind(int mode) {
     switch (mode) {
-    case MODE_TEXS: return KIND_TEXTURE;
-    case MODE_POINTS: return KIND_POINT;
-    case MODE_FLOORS: return KIND_FLOOR;
-    case MODE_WALLS: return KIND_WALL;
-    case MODE_EFFECTS: return KIND_EFFECT;
-    case MODE_OBJECTS: return KIND_OBJECT;
-    default: return KIND_NONE;
+    case MODE_TEXS:
+        return KIND_TEXTURE;
+    case MODE_POINTS:
+        return KIND_POINT;
+    case MODE_FLOORS:
+        return KIND_FLOOR;
+    case MODE_WALLS:
+        return KIND_WALL;
+    case MODE_EFFECTS:
+        return KIND_EFFECT;
+    case MODE_OBJECTS:
+        return KIND_OBJECT;
+    default:
+        return KIND_NONE;
     }
 }
 
 static int16_t* count_of(RecordKind kind) {
     switch (kind) {
-    case KIND_POINT: return &PointCount;
-    case KIND_TEXTURE: return &TextureCount;
-    case KIND_FLOOR: return &FloorCount;
-    case KIND_WALL: return &WallCount;
-    case KIND_EFFECT: return &EffectCount;
-    case KIND_OBJECT: return &ObjectCount;
-    default: return nullptr;
+    case KIND_POINT:
+        return &PointCount;
+    case KIND_TEXTURE:
+        return &TextureCount;
+    case KIND_FLOOR:
+        return &FloorCount;
+    case KIND_WALL:
+        return &WallCount;
+    case KIND_EFFECT:
+        return &EffectCount;
+    case KIND_OBJECT:
+        return &ObjectCount;
+    default:
+        return nullptr;
     }
 }
 
@@ -73,11 +87,16 @@ int kind_limit(RecordKind kind) {
 int16_t* uses_of(RecordKind kind, int16_t ref) {
     if (ref < 0 || ref >= kind_count(kind)) return nullptr;
     switch (kind) {
-    case KIND_POINT: return &Points[ref].Uses;
-    case KIND_TEXTURE: return &Textures[ref].Uses;
-    case KIND_FLOOR: return &Floors[ref].Uses;
-    case KIND_EFFECT: return &Effects[ref].Uses;
-    default: return nullptr;
+    case KIND_POINT:
+        return &Points[ref].Uses;
+    case KIND_TEXTURE:
+        return &Textures[ref].Uses;
+    case KIND_FLOOR:
+        return &Floors[ref].Uses;
+    case KIND_EFFECT:
+        return &Effects[ref].Uses;
+    default:
+        return nullptr;
     }
 }
 

@@ -25,7 +25,7 @@ void read_texture_header(Texture* texture) {
     std::FILE* file = name[0] ? std::fopen(host_find_file(name).c_str(), "rb") : nullptr;
     if (!file) {
         texture->Found = 0;
-        std::memcpy(texture->FileHeader, "     ", 6); // five spaces and the terminator
+        std::memcpy(texture->FileHeader, "     ", 6);        // five spaces and the terminator
         texture->FileHeader[4] = texture->FileHeader[5] = 0; // Width
         texture->FileHeader[6] = texture->FileHeader[7] = 0; // Height
         return;
@@ -66,9 +66,12 @@ void draw_texs_panel() {
     draw_label(566, 185, header, STYLE_FLAT);
 
     static const char* const labels[6] = {"Width", "Height", "Width2", "Height2", "Frames", "FPS"};
-    const int16_t values[6] = {header_word(t.FileHeader, 4), header_word(t.FileHeader, 6),
-                               t.FileHeader[8],  t.FileHeader[9],
-                               t.FileHeader[10], t.FileHeader[11]};
+    const int16_t values[6] = {header_word(t.FileHeader, 4),
+                               header_word(t.FileHeader, 6),
+                               t.FileHeader[8],
+                               t.FileHeader[9],
+                               t.FileHeader[10],
+                               t.FileHeader[11]};
     for (int i = 0; i < 6; ++i) {
         draw_label(440, 200 + 15 * i, labels[i], STYLE_FLAT);
         draw_number(550, 200 + 15 * i, values[i], 5, STYLE_FLAT);

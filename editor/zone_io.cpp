@@ -306,13 +306,16 @@ static bool read_chunks(std::FILE* f) {
                 o.Texture = read_word(f);
             }
             break;
-        default: break; // not a tag: the next word is read as one
+        default:
+            break; // not a tag: the next word is read as one
         }
     }
     return !std::ferror(f);
 }
 
-static bool valid_point(int16_t ref) { return ref >= 0 && ref < Stage.PointCount; }
+static bool valid_point(int16_t ref) {
+    return ref >= 0 && ref < Stage.PointCount;
+}
 
 // A reference beyond its table reads as none.
 static void check_ref(int16_t& ref, int16_t count) {

@@ -9,7 +9,9 @@
 
 using EditOpsTest = EditorTest;
 
-static void cursor_at(int16_t x, int16_t y) { CursorX = x, CursorY = y; }
+static void cursor_at(int16_t x, int16_t y) {
+    CursorX = x, CursorY = y;
+}
 
 TEST_F(EditOpsTest, PointsArePlacedOnceAndTheListScrollsToThem) {
     Mode = MODE_POINTS;
@@ -101,14 +103,12 @@ TEST_F(RubberBandTest, SecondPointMakesTheWall) {
     WallTemplate.Texture = 0, WallTemplate.Effect = 0;
     WallTemplate.TopFloor = 1, WallTemplate.BotFloor = 0;
 
-    queue_move(screen_x(4200), screen_y(4096));        // beside any point
-    queue_click(screen_x(4200), screen_y(4096));       // keeps the band going
-    queue_click(screen_x(4096), screen_y(4096));       // the first point again: still going
-    queue_click(screen_x(4352), screen_y(3840));       // point 2
+    queue_move(screen_x(4200), screen_y(4096));  // beside any point
+    queue_click(screen_x(4200), screen_y(4096)); // keeps the band going
+    queue_click(screen_x(4096), screen_y(4096)); // the first point again: still going
+    queue_click(screen_x(4352), screen_y(3840)); // point 2
     map_click(BUTTON_LEFT);
-    // The press that made the wall is still down: release it.
-    queue_buttons(0);
-    wait_buttons_released();
+    wait_buttons_released(); // the press that made the wall
 
     ASSERT_EQ(WallCount, 1);
     EXPECT_EQ(Current, 0);

@@ -34,17 +34,29 @@ void apply_next() {
     const Event e = Queue.front();
     Queue.pop_front();
     switch (e.Kind) {
-    case Event::MOVE: host_feed_mouse_move(e.A, e.B); break;
-    case Event::BUTTONS: host_feed_mouse_buttons(e.A); break;
-    case Event::KEY: host_feed_key(uint16_t(e.A)); break;
+    case Event::MOVE:
+        host_feed_mouse_move(e.A, e.B);
+        break;
+    case Event::BUTTONS:
+        host_feed_mouse_buttons(e.A);
+        break;
+    case Event::KEY:
+        host_feed_key(uint16_t(e.A));
+        break;
     }
 }
 
 } // namespace
 
-void queue_move(int x, int y) { Queue.push_back({Event::MOVE, x, y}); }
-void queue_buttons(int buttons) { Queue.push_back({Event::BUTTONS, buttons, 0}); }
-void queue_key(uint16_t key) { Queue.push_back({Event::KEY, key, 0}); }
+void queue_move(int x, int y) {
+    Queue.push_back({Event::MOVE, x, y});
+}
+void queue_buttons(int buttons) {
+    Queue.push_back({Event::BUTTONS, buttons, 0});
+}
+void queue_key(uint16_t key) {
+    Queue.push_back({Event::KEY, key, 0});
+}
 void queue_text(const char* text) {
     for (const char* c = text; *c; ++c) queue_key(uint16_t(0x1000 | uint8_t(*c)));
 }
@@ -53,10 +65,16 @@ void queue_click(int x, int y, int buttons) {
     queue_buttons(buttons);
     queue_buttons(0);
 }
-int queued_events() { return int(Queue.size()); }
+int queued_events() {
+    return int(Queue.size());
+}
 
-int screen_x(int wx) { return (wx - 4096) / 16 + 210; }
-int screen_y(int wy) { return 245 - (wy - 4096) / 16; }
+int screen_x(int wx) {
+    return (wx - 4096) / 16 + 210;
+}
+int screen_y(int wy) {
+    return 245 - (wy - 4096) / 16;
+}
 
 void expect_uses_match_references() {
     std::vector<int> points(PointCount), textures(TextureCount), floors(FloorCount),

@@ -34,7 +34,7 @@ class EditorTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
-    std::string Dir;  // the scratch directory
+    std::string Dir; // the scratch directory
     std::string OldDir;
 };
 

@@ -1,14 +1,17 @@
 // Zone files: the exact bytes written, round trips, refused and damaged files, and saves
 // that fail without harming the old file.
-#include <csignal>
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <sys/resource.h>
 #include <vector>
 
 #include "fixture.h"
 #include "model.h"
+#include "textures.h"
 #include "zone_io.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -25,10 +28,49 @@ static Snapshot snapshot() {
     };
     add(Points, sizeof Points), add(Textures, sizeof Textures), add(Floors, sizeof Floors);
     add(Walls, sizeof Walls), add(Effects, sizeof Effects), add(Objects, sizeof Objects);
-    for (const int16_t* c : {&PointCount, &TextureCount, &FloorCount, &WallCount, &EffectCount,
-                             &ObjectCount})
+    for (const int16_t* c :
+         {&PointCount, &TextureCount, &FloorCount, &WallCount, &EffectCount, &ObjectCount})
         add(c, sizeof *c);
     add(PaletteName, sizeof PaletteName), add(&Player, sizeof Player);
+    return s;
+}
+
+// The reachable zone as text, field by field (for comparing zones that went through a
+// file, where unreachable records and padding do not count).
+static std::string describe() {
+    std::string s;
+    char line[200];
+    auto add = [&](const char* format, auto... v) {
+        std::snprintf(line, sizeof line, format, v...);
+        s += line;
+    };
+    add("palette %.16s player %d %d %d\n", PaletteName, Player.X, Player.Y, Player.Height);
+    for (int i = 0; i < TextureCount; ++i) {
+        const Texture& t = Textures[i];
+        add("texture %d %.16s uses %d found %d header", i, t.Name, t.Uses, t.Found);
+        for (int b = 0; b < 12; ++b) add(" %02x", t.FileHeader[b]);
+        add("\n");
+    }
+    for (int i = 0; i < PointCount; ++i)
+        add("point %d %d %d uses %d\n", i, Points[i].X, Points[i].Y, Points[i].Uses);
+    for (int i = 0; i < EffectCount; ++i) {
+        add("effect %d flags %x uses %d:", i, Effects[i].Flags, Effects[i].Uses);
+        for (int p = 0; p < EFFECT_PARAMS; ++p) add(" %d", Effects[i].Param[p]);
+        add("\n");
+    }
+    for (int i = 0; i < FloorCount; ++i) {
+        const Floor& f = Floors[i];
+        add("floor %d %d %d %d %d uses %d\n", i, f.Flags, f.Height, f.Texture, f.Effect, f.Uses);
+    }
+    for (int i = 0; i < WallCount; ++i) {
+        const Wall& w = Walls[i];
+        add("wall %d %d %d-%d %d %d %.17g %d %d %d %d\n", i, w.Flags, w.Point1, w.Point2, w.Top,
+            w.Bot, w.Length, w.Texture, w.Effect, w.TopFloor, w.BotFloor);
+    }
+    for (int i = 0; i < ObjectCount; ++i) {
+        const Object& o = Objects[i];
+        add("object %d %d %d %d %d %d\n", i, o.Spare, o.Point, o.Angle, o.Height, o.Texture);
+    }
     return s;
 }
 
@@ -38,7 +80,7 @@ static void put_word(Bytes& b, int w) {
 }
 static void put_name(Bytes& b, const char* name) {
     char field[16] = {};
-    std::strncpy(field, name, 16);
+    std::memcpy(field, name, std::min<size_t>(std::strlen(name), 16));
     b.insert(b.end(), field, field + 16);
 }
 
@@ -80,10 +122,14 @@ static void build_room() {
     WallTemplate.TopFloor = 1, WallTemplate.BotFloor = 0;
     for (int i = 0; i < 4; ++i) ASSERT_EQ(append_wall(int16_t(i), int16_t((i + 1) % 4)), i);
     Walls[3].Flags = WALL_MASKED | WALL_SKYWALL;
+    release_ref(KIND_TEXTURE, Walls[3].Texture);
+    release_ref(KIND_FLOOR, Walls[3].TopFloor);
+    release_ref(KIND_EFFECT, Walls[3].Effect);
     Walls[3].Texture = NONE, Walls[3].TopFloor = NONE, Walls[3].Effect = -5;
     Walls[3].Top = -20, Walls[3].Bot = 300;
     ObjectTemplate = {5, NONE, 90, 32, 1};
     ASSERT_EQ(append_object(4), 0);
+    expect_uses_match_references();
 }
 
 using ZoneIoTest = EditorTest;
@@ -131,12 +177,12 @@ TEST_F(ZoneIoTest, SaveThenLoadGivesTheSameZone) {
     ASSERT_TRUE(write_zone_file("ROOM.ZON"));
     read_texture_header(&Textures[0]);
     read_texture_header(&Textures[1]);
-    const Snapshot saved = snapshot();
+    const std::string saved = describe();
     const Bytes file = read_file("ROOM.ZON");
 
     editor_reset();
     ASSERT_TRUE(read_zone_file("ROOM.ZON"));
-    EXPECT_EQ(snapshot().Data, saved.Data);
+    EXPECT_EQ(describe(), saved);
     EXPECT_EQ(Textures[0].Found, 1);
     EXPECT_EQ(Textures[1].Found, 0);
     EXPECT_EQ(Objects[0].Height, 32);
@@ -175,10 +221,11 @@ TEST_F(ZoneIoTest, UnknownWordsBetweenChunksAreSkipped) {
 
     editor_reset();
     ASSERT_TRUE(read_zone_file("ROOM.ZON"));
-    const Snapshot plain = snapshot();
+    const std::string plain = describe();
     editor_reset();
     ASSERT_TRUE(read_zone_file("ODD.ZON"));
-    EXPECT_EQ(snapshot().Data, plain.Data);
+    EXPECT_EQ(describe(), plain);
+    EXPECT_EQ(WallCount, 4);
 }
 
 // Files that would break the tables are refused whole; the zone stays as it was.
@@ -350,7 +397,7 @@ TEST_F(ZoneIoTest, LoadAndSaveCommands) {
     save_zone();
     EXPECT_STREQ(ZoneName, "ROOM.ZON");
     ASSERT_TRUE(std::filesystem::exists("ROOM.ZON"));
-    const Snapshot room = snapshot();
+    const std::string room = describe();
 
     editor_init();
     Mode = MODE_WALLS;
@@ -364,7 +411,7 @@ TEST_F(ZoneIoTest, LoadAndSaveCommands) {
     queue_key(KEY_CLEAR), queue_text("room"), queue_key(KEY_ENTER);
     load_zone();
     EXPECT_STREQ(ZoneName, "ROOM.ZON");
-    EXPECT_EQ(snapshot().Data, room.Data);
+    EXPECT_EQ(describe(), room);
     EXPECT_EQ(Mode, MODE_WALLS);
     EXPECT_EQ(Current, 0);
     EXPECT_EQ(ListCount, 4);
@@ -397,15 +444,13 @@ TEST_F(ZoneIoTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_STREQ(ZoneName, "NONAME.ZON");
     EXPECT_EQ(read_file("ROOM.ZON"), old);
     int files = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("."))
-        ++files;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(".")) ++files;
     EXPECT_EQ(files, 1) << "no temporary file is left behind";
 
     // And an existing file of another case is the one replaced.
     std::filesystem::rename("ROOM.ZON", "room.zon");
     ASSERT_TRUE(write_zone_file("ROOM.ZON"));
-    EXPECT_FALSE(std::filesystem::exists("ROOM.ZON") &&
-                 std::filesystem::exists("room.zon") &&
+    EXPECT_FALSE(std::filesystem::exists("ROOM.ZON") && std::filesystem::exists("room.zon") &&
                  !std::filesystem::equivalent("ROOM.ZON", "room.zon"));
     EXPECT_NE(read_file("room.zon"), old);
 }
