@@ -83,6 +83,9 @@ void texs_panel_click() {
     Texture& t = Textures[Current];
     t.Name[NAME_SIZE - 1] = 0;
     edit_text(510, 135, t.Name, 11);
+    // What is left of a longer name after the terminator goes, so files stay tidy.
+    const size_t length = std::strlen(t.Name);
+    std::memset(t.Name + length, 0, NAME_SIZE - length);
     draw_label(510, 135, t.Name, STYLE_SUNKEN);
     read_texture_header(&t);
     draw_panel();

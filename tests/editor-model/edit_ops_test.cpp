@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "input.h"
 #include "model.h"
+#include "panels.h"
 
 using EditOpsTest = EditorTest;
 
@@ -363,4 +364,30 @@ TEST_F(EditOpsTest, ANewTextureIsNamedAtOnce) {
     EXPECT_STREQ(Textures[1].Name, "NONAME.TEX");
     EXPECT_EQ(Textures[1].Found, 0);
     EXPECT_EQ(Current, 1);
+}
+
+// Reference fields typed in the panel keep use counts right and fall back to the template.
+TEST_F(EditOpsTest, ReferenceEditsKeepUseCounts) {
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(append_texture(), i);
+    FloorTemplate.Texture = 1;
+    ASSERT_EQ(append_floor(), 0);
+    FloorTemplate.Texture = 2;
+    Mode = MODE_FLOORS, Current = 0, ListCount = 1;
+    queue_move(500, 140);
+    wait_for_input();
+    read_pointer();
+
+    struct Case {
+        const char* Typed;
+        int16_t Texture;
+    } cases[] = {{"7", 2}, {"0", 0}, {"-1", -1}, {"3", -1}, {"2", 2}};
+    for (const Case& c : cases) {
+        queue_key(KEY_CLEAR), queue_text(c.Typed), queue_key(KEY_ENTER); // Texture
+        queue_key(KEY_ESCAPE);                                           // Effect
+        queue_key(KEY_ESCAPE);                                           // Height
+        panel_click();
+        EXPECT_EQ(Floors[0].Texture, c.Texture) << "typed " << c.Typed;
+        EXPECT_EQ(FloorTemplate.Texture, c.Texture) << "the template follows";
+        expect_uses_match_references();
+    }
 }
