@@ -186,9 +186,9 @@ void release_ref(RecordKind kind, int16_t ref);
 // otherwise appends the record, takes the references it holds and returns its index.
 // Current and ListCount are left to the caller.
 int append_point(int16_t x, int16_t y);
-int append_texture(); // "NONAME.TEX", not found
-int append_floor();   // from FloorTemplate
-int append_effect();  // all flags and parameters 0
+int append_texture();                            // "NONAME.TEX", not found
+int append_floor();                              // from FloorTemplate
+int append_effect();                             // all flags and parameters 0
 int append_wall(int16_t point1, int16_t point2); // from WallTemplate; Length from the points
 int append_object(int16_t point);                // from ObjectTemplate
 

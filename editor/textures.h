@@ -12,4 +12,4 @@ void clear_texture(Texture* texture);
 
 // The Texs branches of draw_panel and panel_click (texture Current).
 void draw_texs_panel();
-void texs_panel_click();  // edits the name, reads the header, redraws the panel
+void texs_panel_click(); // edits the name, reads the header, redraws the panel
