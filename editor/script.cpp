@@ -109,8 +109,18 @@ bool parse_line(const std::string& raw, bool first_event, int* buttons, std::str
         return true;
     }
     if (line.compare(0, 4, "key ") == 0 || line == "key") {
-        std::string name = line.size() > 4 ? line.substr(4) : "";
-        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+        // The key's name is the next word, even when it is '#'; a comment may follow.
+        size_t from = line.find_first_not_of(" \t", 3);
+        std::string name, rest;
+        if (from != std::string::npos) {
+            size_t to = line.find_first_of(" \t", from);
+            name = line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+            if (to != std::string::npos) {
+                size_t more = line.find_first_not_of(" \t", to);
+                if (more != std::string::npos) rest = line.substr(more);
+            }
+        }
+        if (!rest.empty() && rest[0] != '#') return *error = "key takes one key", false;
         if (name.size() == 1 && uint8_t(name[0]) >= 33 && uint8_t(name[0]) <= 126) {
             Events.push_back({EV_KEY, 0, 0, 0, char_key(name[0]), {}});
             return true;

@@ -6,6 +6,10 @@
 #include "model.h"
 #include "screen.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+
 class MainLoop : public EditorTest {
   protected:
     // Runs main-loop passes until the script is used up.
@@ -155,4 +159,91 @@ TEST_F(MainLoop, PendingKeysAreDiscardedAfterACommand) {
     main_loop_pass();
     EXPECT_EQ(Mode, MODE_POINTS);
     EXPECT_FALSE(key_waiting());
+}
+
+// Commands that reach the model, the editing operations and load/save, in a scratch
+// directory.
+class MainLoopFiles : public MainLoop {
+  protected:
+    void SetUp() override {
+        MainLoop::SetUp();
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        Old = cwd;
+        Dir = std::string(::testing::TempDir()) + "zonedit_loop_" + std::to_string(getpid());
+        std::filesystem::remove_all(Dir);
+        std::filesystem::create_directories(Dir);
+        ASSERT_EQ(chdir(Dir.c_str()), 0);
+    }
+    void TearDown() override {
+        EXPECT_EQ(chdir(Old.c_str()), 0);
+        std::filesystem::remove_all(Dir);
+        MainLoop::TearDown();
+    }
+    std::string Old, Dir;
+};
+
+TEST_F(MainLoopFiles, SaveByKeyInEitherCaseAndFromTheFileMenu) {
+    run("key s\nkey CtrlBackspace\ntype one\nkey Enter");
+    EXPECT_EQ(std::filesystem::file_size("ONE.ZON"), 52u);
+    EXPECT_STREQ(ZoneName, "ONE.ZON");
+    run("key S\nkey CtrlBackspace\ntype two\nkey Enter");
+    EXPECT_EQ(std::filesystem::file_size("TWO.ZON"), 52u);
+    run("click 20 26\nclick 80 26\nkey CtrlBackspace\ntype three\nkey Enter");
+    EXPECT_EQ(std::filesystem::file_size("THREE.ZON"), 52u);
+    EXPECT_EQ(MenuLevel, 1); // the File items stay shown
+    EXPECT_TRUE(text_at(73, 22, "Save", BLACK, LIGHT_GREY));
+    EXPECT_STREQ(ZoneName, "THREE.ZON");
+}
+
+TEST_F(MainLoopFiles, NewEmptiesTheZoneAndKeepsTheGrid) {
+    run("key g\nkey 3\nclick 210 245\nclick 242 245\nkey z\nkey c");
+    ASSERT_EQ(PointCount, 2);
+    ASSERT_EQ(Zoom, 8);
+    run("click 20 26\nclick 180 26"); // File, New
+    EXPECT_EQ(PointCount, 0);
+    EXPECT_EQ(Zoom, 16);
+    EXPECT_EQ(GridStep, 128);
+    EXPECT_EQ(Mode, MODE_PREFS);
+    EXPECT_EQ(Current, -1);
+    EXPECT_EQ(MenuLevel, 0);
+    EXPECT_TRUE(ShowGrid);
+    EXPECT_TRUE(text_at(9, 22, "File", BLACK, LIGHT_GREY));
+}
+
+TEST_F(MainLoopFiles, PanelButtonsAndRecordKeys) {
+    run("key 4\nkey Enter\nkey Insert\nkey Enter");
+    EXPECT_EQ(FloorCount, 3);
+    EXPECT_EQ(Current, 2);
+    run("click 500 300 right"); // a right click in the panel deletes
+    EXPECT_EQ(FloorCount, 2);
+    run("key Delete\nkey Backspace");
+    EXPECT_EQ(FloorCount, 0);
+    EXPECT_EQ(Current, -1);
+    run("key Enter");
+    ASSERT_EQ(FloorCount, 1);
+    // Left and right together edit; the right button alone would delete.
+    host_feed_mouse_move(500, 290);
+    host_feed_mouse_buttons(BUTTON_LEFT | BUTTON_RIGHT);
+    script("release left");
+    main_loop_pass();
+    EXPECT_EQ(read_pointer(), 0);
+    EXPECT_EQ(FloorCount, 1);
+    EXPECT_EQ(Floors[0].Flags, 1);
+    // Space clicks the panel where the pointer is, without a button.
+    run("move 500 290\nkey Space");
+    EXPECT_EQ(Floors[0].Flags, 0);
+    EXPECT_EQ(FloorCount, 1);
+}
+
+TEST_F(MainLoopFiles, MapClicksByMode) {
+    run("key 3\nclick 210 245\nclick 210 245\nclick 250 245");
+    EXPECT_EQ(PointCount, 2); // the second click found the point already there
+    run("key 1\nclick 242 277");
+    EXPECT_EQ(Player.X, 4608);
+    EXPECT_EQ(Player.Y, 3584);
+    ViewX = ViewY = 4096;
+    run("click 400 60 right"); // re-centre, kept inside the map
+    EXPECT_EQ(ViewX, 4992);
+    EXPECT_EQ(ViewY, 4992);
 }

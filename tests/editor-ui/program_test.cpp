@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -29,14 +30,19 @@ std::string slurp(const std::string& file) {
     return s.str();
 }
 
-// A fresh working directory for one test.
-std::string work_dir(const std::string& name) {
-    std::string dir =
-        std::string(::testing::TempDir()) + "zonedit_" + name + "_" + std::to_string(getpid());
-    std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
-    if (std::system(cmd.c_str()) != 0) return "";
-    return dir;
-}
+// A fresh working directory for one test, removed afterwards unless the test failed.
+struct Scratch {
+    std::string Dir;
+    explicit Scratch(const std::string& name)
+        : Dir(std::string(::testing::TempDir()) + "zonedit_" + name + "_" +
+              std::to_string(getpid())) {
+        std::filesystem::remove_all(Dir);
+        std::filesystem::create_directories(Dir);
+    }
+    ~Scratch() {
+        if (!::testing::Test::HasFailure()) std::filesystem::remove_all(Dir);
+    }
+};
 
 // Starts zonedit in dir with no standard input; environment changes as NAME=VALUE or
 // -NAME (unset).
@@ -109,7 +115,8 @@ const uint8_t Standard[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 4
 } // namespace
 
 TEST(Program, CommandLine) {
-    std::string dir = work_dir("cmdline");
+    Scratch dir_scratch("cmdline");
+    const std::string& dir = dir_scratch.Dir;
     Outcome help = zonedit(dir, {"--help"});
     EXPECT_EQ(help.Status, 0);
     EXPECT_NE(help.Out.find("usage: zonedit [--headless] [--script FILE] [--help] [--version]"),
@@ -129,7 +136,8 @@ TEST(Program, CommandLine) {
 }
 
 TEST(Program, ScriptErrorsNameTheLine) {
-    std::string dir = work_dir("scripterr");
+    Scratch dir_scratch("scripterr");
+    const std::string& dir = dir_scratch.Dir;
     struct Case {
         const char* Script;
         const char* Message;
@@ -149,7 +157,8 @@ TEST(Program, ScriptErrorsNameTheLine) {
 }
 
 TEST(Program, ExitCodes) {
-    std::string dir = work_dir("exit");
+    Scratch dir_scratch("exit");
+    const std::string& dir = dir_scratch.Dir;
     Outcome end = headless(dir, "key 3\n# the script ends here\n");
     EXPECT_EQ(end.Status, 0);
     EXPECT_EQ(end.Err, "");
@@ -170,7 +179,8 @@ TEST(Program, ExitCodes) {
 }
 
 TEST(Program, StartUpScreenMatchesTheReviewedImage) {
-    std::string dir = work_dir("golden");
+    Scratch dir_scratch("golden");
+    const std::string& dir = dir_scratch.Dir;
     Outcome r = headless(dir, "shot start.png\nmove 600 470\nkey g\nshot grid.png\n");
     ASSERT_EQ(r.Status, 0) << r.Err;
     Picture shot, golden;
@@ -202,7 +212,8 @@ TEST(Program, StartUpScreenMatchesTheReviewedImage) {
 TEST(Program, WindowClickFileThenExit) {
     if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb or xdotool missing";
-    std::string dir = work_dir("window");
+    Scratch dir_scratch("window");
+    const std::string& dir = dir_scratch.Dir;
     std::string display_file = dir + "/display.txt";
     pid_t xvfb = fork();
     if (xvfb == 0) {
@@ -253,7 +264,8 @@ TEST(Program, WindowClickFileThenExit) {
     EXPECT_EQ(status, 0) << slurp(dir + "/err.txt");
 
     // What the window showed after the File click is the headless editor's screen.
-    std::string hdir = work_dir("window_headless");
+    Scratch hdir_scratch("window_headless");
+    const std::string& hdir = hdir_scratch.Dir;
     ASSERT_EQ(headless(hdir, "click 20 26\nshot file.png\n").Status, 0);
     Picture window_shot, headless_shot;
     ASSERT_TRUE(load(dir + "/SHOT0001.PNG", &window_shot));
