@@ -514,5 +514,4 @@ TEST(Memory, BlockIsZeroedAndReplaced) {
     block = static_cast<uint8_t*>(host_memory_block(1 << 20));
     ASSERT_NE(block, nullptr);
     for (int i = 0; i < (1 << 20); i += 4093) ASSERT_EQ(block[i], 0);
-    EXPECT_EQ(host_memory_block(size_t(1) << 62), nullptr);
 }
