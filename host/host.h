@@ -110,7 +110,9 @@ void host_mouse_set_present(bool present); // scripts may declare "no mouse"
 // column, as a DOS driver reports it), 640x480 in mode 12h, 640x200 in text mode
 // (8 units per cell). One mickey is one driver unit horizontally and vertically: motion
 // counters grow by exactly the distance the position would move (before clamping).
-int host_mouse_read(int* x, int* y);        // returns button bits: 1 left, 2 right, 4 middle
+// Buttons: bits 1 left, 2 right, 4 middle. A button pressed since the last reading counts
+// as down in this one even if it is up again, so no click is lost between two reads.
+int host_mouse_read(int* x, int* y);
 int host_mouse_motion(int* dx, int* dy);    // mickeys since the last call; returns buttons
 void host_mouse_set_position(int x, int y); // clamped to the range; no mickeys
 void host_mouse_show(bool visible);         // the pointer is an overlay, never in host_pixels()

@@ -8,6 +8,7 @@ static bool Present = true;
 static int X = 0, Y = 0; // driver position
 static int MickeyX = 0, MickeyY = 0;
 static int Buttons = 0;
+static int Latched = 0; // pressed since the last read: a short click is seen once
 static bool Visible = false;
 
 void mouse_range(int* width, int* height) {
@@ -46,20 +47,26 @@ bool host_mouse_present() {
 
 void host_mouse_set_present(bool present) {
     Present = present;
-    if (!present) Buttons = MickeyX = MickeyY = 0;
+    if (!present) Buttons = Latched = MickeyX = MickeyY = 0;
+}
+
+static int read_buttons() {
+    int buttons = Buttons | Latched;
+    Latched = 0;
+    return Present ? buttons : 0;
 }
 
 int host_mouse_read(int* x, int* y) {
     *x = X;
     *y = Y;
-    return Present ? Buttons : 0;
+    return read_buttons();
 }
 
 int host_mouse_motion(int* dx, int* dy) {
     *dx = MickeyX;
     *dy = MickeyY;
     MickeyX = MickeyY = 0;
-    return Present ? Buttons : 0;
+    return read_buttons();
 }
 
 static void move_to(int x, int y) {
@@ -105,5 +112,7 @@ void host_feed_mouse_move(int x, int y) {
 }
 
 void host_feed_mouse_buttons(int buttons) {
-    if (Present) Buttons = buttons & 7;
+    if (!Present) return;
+    Latched |= buttons & ~Buttons & 7;
+    Buttons = buttons & 7;
 }
