@@ -170,7 +170,11 @@ int run_editor(int argc, char** argv) {
         const char* a = argv[i];
         if (!std::strcmp(a, "--headless")) {
             headless = true;
-        } else if (!std::strcmp(a, "--script") && i + 1 < argc) {
+        } else if (!std::strcmp(a, "--script")) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "zonedit: --script needs a file name; %s\n", Usage);
+                return 1;
+            }
             script = argv[++i];
         } else if (!std::strcmp(a, "--help")) {
             std::printf("%s\n"

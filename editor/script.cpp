@@ -109,8 +109,18 @@ bool parse_line(const std::string& raw, bool first_event, int* buttons, std::str
         return true;
     }
     if (line.compare(0, 4, "key ") == 0 || line == "key") {
-        std::string name = line.size() > 4 ? line.substr(4) : "";
-        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+        // The key's name is the next word, even when it is '#'; a comment may follow.
+        size_t from = line.find_first_not_of(" \t", 3);
+        std::string name, rest;
+        if (from != std::string::npos) {
+            size_t to = line.find_first_of(" \t", from);
+            name = line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+            if (to != std::string::npos) {
+                size_t more = line.find_first_not_of(" \t", to);
+                if (more != std::string::npos) rest = line.substr(more);
+            }
+        }
+        if (!rest.empty() && rest[0] != '#') return *error = "key takes one key", false;
         if (name.size() == 1 && uint8_t(name[0]) >= 33 && uint8_t(name[0]) <= 126) {
             Events.push_back({EV_KEY, 0, 0, 0, char_key(name[0]), {}});
             return true;
@@ -158,11 +168,16 @@ bool parse_line(const std::string& raw, bool first_event, int* buttons, std::str
     return *error = "unknown event '" + cmd + "'", false;
 }
 
+void end_editor() {
+    host_close();
+    std::exit(0);
+}
+void (*EndAction)() = end_editor;
+
 void apply_next() {
     if (NextEvent >= Events.size()) {
-        // The script is used up: end as Alt+X would, nothing saved.
-        host_close();
-        std::exit(0);
+        EndAction();
+        return;
     }
     const Event& e = Events[NextEvent++];
     switch (e.Kind) {
@@ -184,39 +199,43 @@ void apply_next() {
 
 } // namespace
 
-bool load_script(const char* file, std::string* error) {
+bool load_script_text(const std::string& text, std::string* error) {
     Events.clear();
     NextEvent = 0;
     NoMouse = false;
-    std::FILE* f = std::fopen(file, "rb");
-    if (!f) return *error = "cannot open the script", false;
-    std::string line;
     int number = 0, buttons = 0;
-    bool ok = true;
-    int c;
     bool first_event = true;
-    for (;;) {
-        c = std::fgetc(f);
-        if (c != EOF && c != '\n') {
-            line.push_back(char(c));
-            continue;
-        }
-        if (c == EOF && line.empty()) break;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
         number++;
         size_t before = Events.size();
         bool was_no_mouse = NoMouse;
         if (!parse_line(line, first_event, &buttons, error)) {
             *error = "line " + std::to_string(number) + ": " + *error;
-            ok = false;
-            break;
+            Events.clear();
+            NoMouse = false;
+            return false;
         }
         if (Events.size() != before || NoMouse != was_no_mouse) first_event = false;
-        line.clear();
-        if (c == EOF) break;
     }
+    return true;
+}
+
+bool load_script(const char* file, std::string* error) {
+    std::FILE* f = std::fopen(file, "rb");
+    if (!f) return *error = "cannot open the script", false;
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    bool read_error = std::ferror(f) != 0;
     std::fclose(f);
-    if (!ok) Events.clear();
-    return ok;
+    if (read_error) return *error = "cannot read the script", false;
+    return load_script_text(text, error);
 }
 
 bool script_declares_no_mouse() {
@@ -229,4 +248,8 @@ void install_script() {
 
 int script_events_left() {
     return int(Events.size() - NextEvent);
+}
+
+void set_script_end_action(void (*action)()) {
+    EndAction = action ? action : end_editor;
 }
