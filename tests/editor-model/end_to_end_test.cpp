@@ -1,6 +1,6 @@
-// End to end: the room script of the user's guide builds a zone in the editor, the
-// checker finds nothing wrong with it, and the engine draws walls, floor, ceiling and
-// the plant where the geometry puts them.
+// End to end: the script of the user's guide builds two rooms and a door in the editor,
+// the checker finds nothing wrong with them, and the engine draws walls, floor, ceiling,
+// the plant and the door where the geometry puts them, the door rising over the frames.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Solid colours, one per texture, so that every pixel tells what it shows.
-constexpr uint8_t WALL = 40, FLOOR = 80, CEILING = 120, PLANT = 160, SKY = 200;
+constexpr uint8_t WALL = 40, FLOOR = 80, CEILING = 120, PLANT = 160, DOOR = 180, SKY = 200;
 
 void write_texture(const char* name, int size, uint8_t colour) {
     std::vector<uint8_t> bytes = texture_header(int16_t(size), int16_t(size), 1, 0);
@@ -73,7 +73,7 @@ bool read_png(const char* path, int* width, int* height, std::vector<uint8_t>* p
 
 } // namespace
 
-TEST(EndToEnd, TheGuidesRoomIsBuiltSavedCheckedAndDrawn) {
+TEST(EndToEnd, TheGuidesRoomsAreBuiltSavedCheckedAndDrawn) {
     const fs::path dir =
         fs::temp_directory_path() / ("editor-model-e2e-" + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -85,6 +85,7 @@ TEST(EndToEnd, TheGuidesRoomIsBuiltSavedCheckedAndDrawn) {
     write_texture("TILES.TEX", 64, FLOOR);
     write_texture("CEILING.TEX", 64, CEILING);
     write_texture("PLANT.TEX", 32, PLANT);
+    write_texture("WOOD.TEX", 64, DOOR);
     write_texture("SKY.TEX", 64, SKY);
     write_palette("PALETTE.PAL");
     ASSERT_EQ(run(std::string(MKMATH) + " MATH.TBL"), 0);
@@ -99,38 +100,51 @@ TEST(EndToEnd, TheGuidesRoomIsBuiltSavedCheckedAndDrawn) {
     }
 
     fs::copy_file("ROOM.ZON", "KORVANE.ZON");
-    ASSERT_EQ(run(std::string(KORVANE) + " --headless --frames 2 --shot 1:frame.png >out.txt 2>&1"),
+    ASSERT_EQ(run(std::string(KORVANE) +
+                  " --headless --frames 51 --shot 1:first.png --shot 50:open.png >out.txt 2>&1"),
               0)
         << read_text("out.txt");
     int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    ASSERT_TRUE(read_png("frame.png", &w, &h, &px));
+    std::vector<uint8_t> first, open;
+    ASSERT_TRUE(read_png("first.png", &w, &h, &first));
     ASSERT_EQ(w, 320);
     ASSERT_EQ(h, 200);
-    auto at = [&](int x, int y) { return int(px[size_t(y * w + x)]); };
+    ASSERT_TRUE(read_png("open.png", &w, &h, &open));
+    auto at = [&](const std::vector<uint8_t>& px, int x, int y) {
+        return int(px[size_t(y * w + x)]);
+    };
 
-    // The player stands 896 units west of the east wall, eye at 64, between a floor at 0
-    // and a ceiling at 128: the wall spans rows 100 -+ 200 * 64 / 896, about 86 to 114.
-    for (int x : {60, 100, 220, 260}) {
-        EXPECT_EQ(at(x, 5), CEILING) << "column " << x;
-        EXPECT_EQ(at(x, 80), CEILING) << "column " << x;
-        EXPECT_EQ(at(x, 88), WALL) << "column " << x;
-        EXPECT_EQ(at(x, 100), WALL) << "column " << x;
-        EXPECT_EQ(at(x, 112), WALL) << "column " << x;
-        EXPECT_EQ(at(x, 120), FLOOR) << "column " << x;
-        EXPECT_EQ(at(x, 195), FLOOR) << "column " << x;
+    // The player stands 896 units west of the dividing wall, eye at 64, between a floor at
+    // 0 and a ceiling at 128: the wall spans rows 100 -+ 200 * 64 / 896, about 86 to 114.
+    // The door, 256 wide in its middle, spans columns 160 -+ 240 * 128 / 896: 126 to 194.
+    for (int x : {60, 100, 140, 180, 220, 260}) {
+        const int wall = x > 126 && x < 194 ? DOOR : WALL;
+        EXPECT_EQ(at(first, x, 5), CEILING) << "column " << x;
+        EXPECT_EQ(at(first, x, 80), CEILING) << "column " << x;
+        EXPECT_EQ(at(first, x, 88), wall) << "column " << x;
+        EXPECT_EQ(at(first, x, 100), wall) << "column " << x;
+        EXPECT_EQ(at(first, x, 112), wall) << "column " << x;
+        EXPECT_EQ(at(first, x, 120), FLOOR) << "column " << x;
+        EXPECT_EQ(at(first, x, 195), FLOOR) << "column " << x;
     }
-    // The plant, 64 units square, 384 units ahead, standing on the floor: columns about
-    // 140 to 180, rows 100 to 133.
-    EXPECT_EQ(at(160, 104), PLANT);
-    EXPECT_EQ(at(160, 128), PLANT);
-    EXPECT_EQ(at(145, 115), PLANT);
-    EXPECT_EQ(at(175, 115), PLANT);
-    EXPECT_EQ(at(160, 140), FLOOR);
-    EXPECT_EQ(at(130, 115), FLOOR);
-    int sky = 0;
-    for (uint8_t p : px) sky += p == SKY;
-    EXPECT_EQ(sky, 0) << "no sky wall in this room";
+    // The plant, 64 units square, 384 ahead and 256 to the left, standing on the floor:
+    // columns up to about 20, rows 100 to 133.
+    EXPECT_EQ(at(first, 8, 110), PLANT);
+    EXPECT_EQ(at(first, 8, 128), PLANT);
+    EXPECT_EQ(at(first, 40, 128), FLOOR);
+
+    // After 50 frames the door's bottom has risen to the ceiling (32 units a second) and
+    // the east room shows through: its far wall, 1920 away, spans rows 94 to 106, with
+    // its ceiling above and its floor below.
+    EXPECT_EQ(at(open, 160, 90), CEILING);
+    EXPECT_EQ(at(open, 160, 100), WALL);
+    EXPECT_EQ(at(open, 140, 100), WALL);
+    EXPECT_EQ(at(open, 160, 110), FLOOR);
+    EXPECT_EQ(at(open, 60, 100), WALL) << "the dividing wall stays";
+    int sky = 0, door = 0;
+    for (uint8_t p : open) sky += p == SKY, door += p == DOOR;
+    EXPECT_EQ(sky, 0) << "no sky wall in these rooms";
+    EXPECT_LT(door, 70 * 3) << "at most a sliver of the door is left";
 
     fs::current_path(old);
     fs::remove_all(dir);
