@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-extern uint8_t* Pix;  // 320 x 200 frame, row after row
+extern uint8_t* Pix; // 320 x 200 frame, row after row
 
 // Start-up: allocate VDraws, VLines, HLines and Pix (each with its message on failure)
 // and give them their start values.
