@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 Zone parse_ok(const std::string& text, ZoneNames* names = nullptr) {
@@ -141,6 +144,38 @@ TEST(Source, ReportsEveryMistakeNotOnlyTheFirst) {
     EXPECT_EQ(errors[0].Line, 1);
     EXPECT_EQ(errors[1].Line, 2);
     EXPECT_EQ(errors[2].Line, 3);
+}
+
+} // namespace
+
+namespace {
+
+// The complete example of docs/zone-source.md builds, and its dump builds the same bytes.
+TEST(Source, TheDocumentedExampleBuilds) {
+    std::ifstream in(std::string(ZONETOOL_DOCS) + "/zone-source.md");
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string doc = all.str();
+    size_t at = doc.find("## A complete example");
+    ASSERT_NE(at, std::string::npos);
+    size_t begin = doc.find("```\n", at) + 4, end = doc.find("```\n", begin);
+    ASSERT_NE(end, std::string::npos);
+    ZoneNames names;
+    Zone z = parse_ok(doc.substr(begin, end - begin), &names);
+    EXPECT_EQ(z.Textures.size(), 5u);
+    EXPECT_EQ(z.Walls.size(), 9u);
+    EXPECT_EQ(names.Names[KindWall][5], "door");
+    EXPECT_EQ(z.Walls[5].Effect, 0);
+    std::vector<uint8_t> bytes = zone_bytes(z);
+    std::vector<Finding> notes;
+    Zone read;
+    ASSERT_TRUE(read_zone(bytes.data(), bytes.size(), &read, &notes));
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(zone_bytes(parse_ok(zone_source_text(read, notes))), bytes);
+    // Nothing but the files is missing for the checker.
+    std::vector<Finding> findings;
+    check_zone(z, &names, "", false, &findings);
+    EXPECT_EQ(all_text(findings), "");
 }
 
 } // namespace
