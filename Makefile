@@ -49,11 +49,24 @@ demo: build
 	fi; \
 	cd build/demo && ../bin/korvane $(ARGS)
 
-test: build
+# The suite runs twice: as built for users, then under AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan/), there without the window tests.
+test: build build-asan
 	cd build && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE 'window|nosan' $(CTEST_ARGS)
 
 test-asan: build-asan
 	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE nosan $(CTEST_ARGS)
+
+# The fuzz targets (clang, libFuzzer) in build-fuzz/, each run for FUZZ_SECONDS seconds;
+# FUZZ_TARGETS picks some of them (docs/reliability.md).
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+fuzz: deps
+	@[ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_FUZZ=ON -DKORVANE_BENCH=OFF $(CMAKE_ARGS)
+	cmake --build build-fuzz --target fuzzers -j $(JOBS)
+	fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 bench: build
 	cmake --build build --target benchmarks -j $(JOBS)
@@ -62,4 +75,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-debug build-asan
+	rm -rf build build-debug build-asan build-fuzz

@@ -1,0 +1,111 @@
+// Any bytes as a zone file loaded by the editor over a zone it already holds. A file
+// that is refused leaves the model exactly as it was; one that loads leaves a model
+// whose counts, references and use counts hold, and which saves and loads again to the
+// same file, byte for byte.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model.h"
+#include "model_check.h"
+#include "zone_io.h"
+
+namespace {
+
+int HomeFd = -1; // the fuzzer's own directory; each run happens in Stage
+std::string Stage;
+
+std::vector<uint8_t> read_all(const char* path) {
+    std::vector<uint8_t> bytes;
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return bytes;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+    return bytes;
+}
+
+void write_all(const char* path, const void* data, size_t size) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f || std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+}
+
+// Everything a load may change.
+std::vector<uint8_t> snapshot() {
+    std::vector<uint8_t> s;
+    auto add = [&](const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        s.insert(s.end(), b, b + n);
+    };
+    add(Points, sizeof Points), add(Textures, sizeof Textures), add(Floors, sizeof Floors);
+    add(Walls, sizeof Walls), add(Effects, sizeof Effects), add(Objects, sizeof Objects);
+    for (int16_t* c :
+         {&PointCount, &TextureCount, &FloorCount, &WallCount, &EffectCount, &ObjectCount})
+        add(c, sizeof *c);
+    add(PaletteName, sizeof PaletteName), add(&Player, sizeof Player);
+    return s;
+}
+
+std::vector<uint8_t> Base; // the zone held before each load
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // A texture named "/dev/stdin" must not wait for the terminal.
+    int null = open("/dev/null", O_RDONLY);
+    if (null < 0 || dup2(null, 0) < 0) std::abort();
+    HomeFd = open(".", O_RDONLY | O_DIRECTORY);
+    char pattern[] = "/tmp/editor_zone_fuzz.XXXXXX";
+    if (HomeFd < 0 || !mkdtemp(pattern)) std::abort();
+    Stage = pattern;
+    Base = read_all(FUZZ_BASE_ZONE);
+    if (Base.empty() || chdir(pattern) != 0) std::abort();
+    // Two of the textures the zones name, one of them shorter than a header.
+    std::vector<uint8_t> header(64, 0);
+    std::memcpy(header.data(), "TX3", 4);
+    header[4] = 64, header[6] = 64;
+    write_all("STONE.TEX", header.data(), header.size());
+    write_all("brick.tex", "TX3", 3);
+    write_all("BASE.ZON", Base.data(), Base.size());
+    if (fchdir(HomeFd) != 0) std::abort();
+    std::atexit([] {
+        for (const char* name :
+             {"STONE.TEX", "brick.tex", "BASE.ZON", "IN.ZON", "ONE.ZON", "TWO.ZON"})
+            unlink((Stage + "/" + name).c_str());
+        rmdir(Stage.c_str());
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (chdir(Stage.c_str()) != 0) std::abort();
+    editor_reset();
+    if (!read_zone_file("BASE.ZON")) std::abort();
+    write_all("IN.ZON", data, size);
+
+    std::vector<uint8_t> before = snapshot();
+    if (!read_zone_file("in.zon")) {
+        if (snapshot() != before) __builtin_trap(); // refused, yet changed
+    } else {
+        std::string broken = model_check();
+        if (!broken.empty()) {
+            std::fprintf(stderr, "after loading: %s\n", broken.c_str());
+            __builtin_trap();
+        }
+        if (!write_zone_file("ONE.ZON")) std::abort();
+        editor_reset();
+        if (!read_zone_file("ONE.ZON")) __builtin_trap(); // its own file refused
+        if (!model_check().empty()) __builtin_trap();
+        if (!write_zone_file("TWO.ZON")) std::abort();
+        if (read_all("ONE.ZON") != read_all("TWO.ZON")) __builtin_trap();
+    }
+    if (fchdir(HomeFd) != 0) std::abort();
+    return 0;
+}
