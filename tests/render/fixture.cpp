@@ -363,7 +363,7 @@ static void put_name(std::vector<uint8_t>& out, const std::string& name) {
 static bool write_file(const std::string& path, const void* data, size_t size) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
-    bool ok = std::fwrite(data, 1, size, file) == size;
+    bool ok = size == 0 || std::fwrite(data, 1, size, file) == size; // fwrite wants a buffer
     return std::fclose(file) == 0 && ok;
 }
 
