@@ -57,12 +57,13 @@ void idle() {
 bool InLoop = false;
 void report_unfinished_loop() {
     if (!InLoop) return;
+    const Player& p = ThePlayer;
     std::fprintf(stderr,
-                 "\nsoak: the run ended inside frame %d: the player at (%.4f, %.4f), height "
-                 "%.4f, heading %d, look %d, horizon %d; %d draw records, %d column entries\n",
-                 FrameCount, ThePlayer.X / 65536.0, ThePlayer.Y / 65536.0,
-                 ThePlayer.Height / 65536.0, ThePlayer.Heading, ThePlayer.LookOffset,
-                 ThePlayer.HorizonRow, VDrawCount, VLineCount);
+                 "\nsoak: the run ended inside frame %d: the player at X %d, Y %d, Height %d "
+                 "(Fixed), Heading %d, LookOffset %d, HorizonRow %d; %d draw records, %d "
+                 "column entries\n",
+                 FrameCount, p.X, p.Y, p.Height, p.Heading, p.LookOffset, p.HorizonRow, VDrawCount,
+                 VLineCount);
 }
 
 long resident_kb() {
@@ -220,6 +221,26 @@ TEST_F(Soak, SeededWalk) {
     EXPECT_GE(visited.size(), 20u);
     remove_key_handler();
     host_close();
+}
+
+// Where the seeded walk 7 stood at frame 47,468, far outside the courtyard: the
+// see-through wall 19 lies wholly right of the view, but the 16-bit screen columns of its
+// ends wrap (first column -696, end column 11,511), so it claims 12,207 column entries
+// and the frame ends with "Out of VLines!". Disabled until the renderer culls such a
+// wall; run it with --gtest_also_run_disabled_tests.
+TEST(SoakFound, DISABLED_WallWhollyRightOfTheViewFromAfar) {
+    render_test_setup();
+    StartedLoop = true; // a fatal message's key wait is answered with Escape
+    host_set_idle_hook(idle);
+    ZoneBuilder z;
+    build_scene(z);
+    z.install();
+    set_player(0, 0, 64, -12091, -40, 28);
+    ThePlayer.X = -680614063;
+    ThePlayer.Y = -233163909;
+    clear_frame();
+    draw_frame(); // ends the process with code 1 while the fault is there
+    EXPECT_LT(VLineCount, 640);
 }
 
 } // namespace
