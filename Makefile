@@ -50,10 +50,13 @@ demo: build
 	cd build/demo && ../bin/korvane $(ARGS)
 
 # The suite runs twice: as built for users, then under AddressSanitizer and
-# UndefinedBehaviorSanitizer (build-asan/), there without the window tests.
+# UndefinedBehaviorSanitizer (build-asan/), there without the window tests. Both halves
+# run even when the first fails.
 test: build build-asan
-	cd build && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE 'window|nosan' $(CTEST_ARGS)
+	@status=0; \
+	(cd build && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)) || status=1; \
+	(cd build-asan && ctest --output-on-failure -j $(JOBS) -LE 'window|nosan' $(CTEST_ARGS)) || status=1; \
+	exit $$status
 
 test-asan: build-asan
 	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE nosan $(CTEST_ARGS)
