@@ -62,11 +62,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     int null = open("/dev/null", O_RDONLY);
     if (null < 0 || dup2(null, 0) < 0) std::abort();
     HomeFd = open(".", O_RDONLY | O_DIRECTORY);
-    char pattern[] = "/tmp/editor_zone_fuzz.XXXXXX";
-    if (HomeFd < 0 || !mkdtemp(pattern)) std::abort();
-    Stage = pattern;
+    // Saving flushes every file to disk: a file system in memory keeps the runs fast.
+    std::string place = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::vector<char> pattern(place.begin(), place.end());
+    for (char c : std::string("/editor_zone_fuzz.XXXXXX")) pattern.push_back(c);
+    pattern.push_back(0);
+    if (HomeFd < 0 || !mkdtemp(pattern.data())) std::abort();
+    Stage = pattern.data();
     Base = read_all(FUZZ_BASE_ZONE);
-    if (Base.empty() || chdir(pattern) != 0) std::abort();
+    if (Base.empty() || chdir(pattern.data()) != 0) std::abort();
     // Two of the textures the zones name, one of them shorter than a header.
     std::vector<uint8_t> header(64, 0);
     std::memcpy(header.data(), "TX3", 4);

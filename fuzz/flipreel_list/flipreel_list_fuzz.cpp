@@ -79,10 +79,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Arguments.push_back(nullptr);
     *argc += 1;
     *argv = Arguments.data();
-    char pattern[] = "/tmp/flipreel_fuzz.XXXXXX";
+    // Saving flushes every file to disk: a file system in memory keeps the runs fast.
+    std::string place = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::vector<char> pattern(place.begin(), place.end());
+    for (char c : std::string("/flipreel_fuzz.XXXXXX")) pattern.push_back(c);
+    pattern.push_back(0);
     HomeFd = open(".", O_RDONLY | O_DIRECTORY);
-    if (HomeFd < 0 || !mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
-    Stage = pattern;
+    if (HomeFd < 0 || !mkdtemp(pattern.data()) || chdir(pattern.data()) != 0) std::abort();
+    Stage = pattern.data();
     std::vector<uint8_t> palette(PALETTE_BYTES);
     for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>((i * 5) & 63);
     write_all("PALETTE.PAL", palette.data(), palette.size());
