@@ -243,4 +243,26 @@ TEST(SoakFound, DISABLED_WallWhollyRightOfTheViewFromAfar) {
     EXPECT_LT(VLineCount, 640);
 }
 
+// Where the seeded walk 1 stood after its player control of frame 2,647: in the
+// courtyard, 33.6 units east of its west wall (512,320)-(512,768), which faces the
+// courtyard, and 47.8 units from (512,512), the first point of the hall's east wall
+// (512,512)-(512,320), which faces the hall. Beyond that wall's end its distance is the
+// distance of its first point, under 48, so it pushes, along its own normal; the passes
+// of the frame carry the player 69 units west, through the courtyard's wall, out of both
+// rooms. Disabled until the push near a wall's end keeps the player on the side they
+// stand; run it with --gtest_also_run_disabled_tests.
+TEST(SoakFound, DISABLED_PushNearAWallsEndCarriesThePlayerThroughAWall) {
+    render_test_setup();
+    ZoneBuilder z;
+    build_scene(z);
+    z.install();
+    set_player(0, 0, 0, 162, 0, 100);
+    ThePlayer.X = 35759274; // 545.65
+    ThePlayer.Y = 35779035; // 545.94
+    ThePlayer.Height = 4543836;
+    clear_frame();
+    draw_frame();
+    EXPECT_GT(ThePlayer.X, 512 * FIXED_ONE) << "the player went through the courtyard's wall";
+}
+
 } // namespace
