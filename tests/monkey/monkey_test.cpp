@@ -33,6 +33,7 @@ long env_number(const char* name, long fallback) {
 
 std::mt19937 Random;
 long Budget = 0; // events still to send
+long Total = 0;  // events of the whole run
 long Sent = 0;
 long Checks = 0; // waits at which the model was checked
 long Ending = 0; // waits since the budget ran out
@@ -40,6 +41,16 @@ int Buttons = 0;
 std::string Broken; // the first broken rule, with the events before it
 std::deque<std::string> Recent;
 long Saves = 0, Loads = 0, MostPoints = 0, MostWalls = 0;
+long ResidentEarly = 0; // kB, when a tenth of the events are sent
+
+long resident_kb() {
+    long pages = 0, resident = 0;
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 int pick(int n) {
     return static_cast<int>(Random() % static_cast<uint32_t>(n));
@@ -182,6 +193,7 @@ void idle() {
     MostPoints = std::max<long>(MostPoints, PointCount);
     MostWalls = std::max<long>(MostWalls, WallCount);
     if (Budget > 0 && Broken.empty()) {
+        if (Sent == Total / 10) ResidentEarly = resident_kb();
         --Budget, ++Sent;
         random_event();
         return;
@@ -223,7 +235,7 @@ TEST_F(Monkey, RandomEventsKeepTheModelWhole) {
     const long events = env_number("MONKEY_EVENTS", 20000);
     const long seed = env_number("MONKEY_SEED", 1);
     Random.seed(static_cast<uint32_t>(seed));
-    Budget = events;
+    Budget = Total = events;
 
     HostConfig config;
     config.Backend = HOST_HEADLESS;
@@ -243,9 +255,14 @@ TEST_F(Monkey, RandomEventsKeepTheModelWhole) {
         run_main_loop();
     } while (Budget > 0 && Broken.empty());
     if (const char* shot = std::getenv("MONKEY_SHOT")) host_save_png(shot);
+    long resident_late = resident_kb();
     host_close();
 
     EXPECT_EQ(Broken, "");
+    // The editor allocates nothing while editing.
+    if (ResidentEarly > 0) {
+        EXPECT_LT(resident_late - ResidentEarly, 1024) << "resident memory grew";
+    }
     EXPECT_EQ(Sent, events);
     int files = 0;
     for (const auto& e : fs::directory_iterator(Dir)) files += e.is_regular_file();
