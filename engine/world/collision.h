@@ -1,0 +1,23 @@
+// The player's collision with walls and the choice of the floor and ceiling under the
+// player. The wall pass calls these for every wall, in array order, after the points
+// have been transformed for the player's new position.
+#pragma once
+
+#include <cstdint>
+
+#include "world/world.h"
+
+struct CollisionPass {
+    Fixed NearestFloor;     // 16000.0 at the start of a pass
+    Fixed NearestCeiling;   // 16000.0 at the start of a pass
+    Floor* CeilingPartner;  // BotFloor of the wall that supplied the ceiling, or null
+    bool CeilingFound;
+    bool PushEnabled;       // off for the last pass of a frame, so the repetition ends
+};
+
+void collision_begin(CollisionPass* pass, bool push_enabled);
+// One wall with its bottom and top heights. Returns 1 when it pushed the player out of
+// the wall (the wall pass then stops and is run again), else 0.
+int16_t collide_wall(CollisionPass* pass, const Wall* wall, Fixed bottom, Fixed top);
+// After the last wall of a pass without a push.
+void collision_end(CollisionPass* pass);
