@@ -143,12 +143,13 @@ TEST_F(ToolDir, PicbakeKeepsTheDirectoryPart) {
 
 TEST_F(ToolDir, TransparentColourBecomesIndexZero) {
     picture(
-        "glass.gif", 4, 2, [](int x, int) { return x + 4; }, 5);
+        "glass.gif", 5, 2, [](int x, int) { return x == 0 ? 0 : x + 3; }, 5);
     ASSERT_EQ(picbake({"glass.gif"}).ExitCode, 0);
     std::vector<uint8_t> t = read_file(path("GLASS.TEX"));
-    ASSERT_EQ(t.size(), 64u + 8);
+    ASSERT_EQ(t.size(), 64u + 10);
+    // Colour 0 and the transparent colour 5 both become 0.
     EXPECT_EQ((std::vector<uint8_t>(t.begin() + 64, t.end())),
-              (std::vector<uint8_t>{20, 20, 0, 0, 22, 22, 23, 23}));
+              (std::vector<uint8_t>{0, 0, 20, 20, 0, 0, 22, 22, 23, 23}));
 }
 
 TEST_F(ToolDir, PicbakeFailuresLeaveNoFileAndTheOldTextureIntact) {
