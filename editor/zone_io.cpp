@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "gfx/gfx.h"
@@ -145,6 +146,11 @@ bool write_zone_file(const char* path) {
     write_zone(f);
     bool ok = std::fflush(f) == 0 && !std::ferror(f);
     ok = std::fclose(f) == 0 && ok;
+    // The new file keeps the old one's permissions.
+    std::error_code error;
+    const auto old = std::filesystem::status(target, error);
+    if (ok && !error && std::filesystem::exists(old))
+        std::filesystem::permissions(temp, old.permissions(), error);
     if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) std::remove(temp.c_str());
     return ok;

@@ -102,6 +102,9 @@ uint16_t host_key_read();
 // BIOS handler and its queue). Scripts and tests.
 void host_feed_scan(uint8_t scan);
 void host_feed_key(uint16_t bios_key); // into the BIOS queue only
+// The BIOS entry a US keyboard gives for a character (scan << 8 | ch: 'a' is 1E61h, 'A'
+// 1E41h, Enter 0D is 1C0Dh, Ctrl+letter codes 01..1A), or 0 when no key types it.
+uint16_t host_char_key(uint8_t ch);
 
 // ---- mouse driver -------------------------------------------------------------------
 bool host_mouse_present();

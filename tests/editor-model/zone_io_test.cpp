@@ -171,6 +171,20 @@ TEST_F(ZoneIoTest, SavedFieldsAreWhereTheFormatPutsThem) {
     EXPECT_EQ(b.size(), at + 4 + 10);
 }
 
+// A wall between far points of a loaded zone is longer than 16.16 can hold: the saved
+// length stops at the largest value instead of wrapping.
+TEST_F(ZoneIoTest, OverlongWallLengthIsHeldToTheLargestValue) {
+    ASSERT_GE(append_point(-32768, -32768), 0);
+    ASSERT_GE(append_point(32767, 32767), 0);
+    ASSERT_EQ(append_wall(0, 1), 0);
+    ASSERT_TRUE(write_zone_file("FAR.ZON"));
+    const Bytes b = read_file("FAR.ZON");
+    const size_t length_at = 2 + 26 + 4 + 4 + 8 + 4 + 4 + 4 + 10;
+    ASSERT_EQ(b[length_at - 14], 'W');
+    EXPECT_EQ(Bytes(b.begin() + long(length_at), b.begin() + long(length_at) + 4),
+              (Bytes{0xFF, 0xFF, 0xFF, 0x7F}));
+}
+
 TEST_F(ZoneIoTest, SaveThenLoadGivesTheSameZone) {
     write_file("BRICK.TEX", texture_header(64, 64, 1, 0));
     build_room();
@@ -453,4 +467,11 @@ TEST_F(ZoneIoTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(std::filesystem::exists("ROOM.ZON") && std::filesystem::exists("room.zon") &&
                  !std::filesystem::equivalent("ROOM.ZON", "room.zon"));
     EXPECT_NE(read_file("room.zon"), old);
+
+    // Replacing a file keeps its permissions.
+    std::filesystem::permissions("room.zon", std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_write);
+    ASSERT_TRUE(write_zone_file("room.zon"));
+    EXPECT_EQ(std::filesystem::status("room.zon").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }

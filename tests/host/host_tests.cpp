@@ -168,6 +168,17 @@ TEST_F(HostTest, BiosQueueEntries) {
     }
 }
 
+TEST(CharKey, CharactersToTheirKeys) {
+    struct Case {
+        uint8_t Ch;
+        uint16_t Key;
+    } cases[] = {{'a', 0x1E61}, {'A', 0x1E41},  {'z', 0x2C7A},  {'0', 0x0B30},  {')', 0x0B29},
+                 {' ', 0x3920}, {'\r', 0x1C0D}, {'\b', 0x0E08}, {'\t', 0x0F09}, {0x1B, 0x011B},
+                 {'.', 0x342E}, {'~', 0x297E},  {'|', 0x2B7C},  {'*', 0x092A},  {0x18, 0x2D18},
+                 {0, 0},        {0x80, 0},      {0x7F, 0},      {0x1C, 0}};
+    for (const Case& c : cases) EXPECT_EQ(host_char_key(c.Ch), c.Key) << int(c.Ch);
+}
+
 TEST_F(HostTest, FedKeysKeepOrderAndReadWithoutKeysReturnsZeroHeadless) {
     host_feed_key(0x2D00);
     host_feed_key(0x1C0D);

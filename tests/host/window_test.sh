@@ -95,9 +95,13 @@ used=$(( (after - before) * 100 / hz ))
 echo "idle CPU: ${used} ticks of 100 per second over 2 s ($((used / 2))% of a core)"
 [ "$used" -lt 40 ] || fail "idling used ${used}% of a core over 2 s"
 
-# BIOS keys in mode 12h: Alt+X gives character 0, then Escape ends the driver.
+# BIOS keys in mode 12h: Alt+X gives character 0; Alt+Enter belongs to the window
+# (full screen) and never reaches the program; Escape ends the driver.
 xdotool key alt+x
 wait_line "key 2D00"
+xdotool key alt+Return alt+Return Return
+wait_line "key 1C0D"
+[ "$(grep -c '^key 1C' out.txt)" = 1 ] || fail "Alt+Enter reached the program"
 xdotool key Escape
 wait_line "done"
 wait "$driver_pid"
