@@ -19,7 +19,11 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- stdout"; cat "$work/out"; echo "--- stderr"; cat "$work/err"; exit 1; }
 
 cp "$table" "$work/MATH.TBL"
-: > "$work/KORVANE.ZON"
+# A zone with nothing in it (the player's start, the palette's name, six empty chunks)
+# and a palette.
+printf 'ZCP\0\0\0\0\0\0\0@\0PALETTE.PAL\0\0\0\0\0T\0\0\0V\0\0\0E\0\0\0F\0\0\0W\0\0\0O\0\0\0' \
+    > "$work/KORVANE.ZON"
+head -c 4864 /dev/zero > "$work/PALETTE.PAL"
 : > "$work/out"; : > "$work/err"
 
 # A free display number near the chosen one.
