@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "world/control.h"
 
 namespace {
 
@@ -141,8 +142,16 @@ void BM_FillRateBaseline(benchmark::State& state) {
         static_cast<double>(column_len * work.column_runs + span_len * work.span_runs);
 }
 
-BENCHMARK(BM_RenderWalk)->Unit(benchmark::kMicrosecond)->Iterations(WALK_FRAMES);
-BENCHMARK(BM_FillRateBaseline)->Unit(benchmark::kMicrosecond);
+// Each repetition of the walk is the whole walk; the medians are compared.
+BENCHMARK(BM_RenderWalk)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(WALK_FRAMES)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FillRateBaseline)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Prints the runs as usual and, at the end, the two frame times side by side.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -150,13 +159,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!median && runs.size() > 1) continue;
             double ns = run.GetAdjustedRealTime() * 1000.0; // microseconds to ns
             if (run.benchmark_name().find("RenderWalk") != std::string::npos) render_ns = ns;
             if (run.benchmark_name().find("FillRate") != std::string::npos) baseline_ns = ns;
         }
     }
     double render_ns = 0, baseline_ns = 0;
+    double render_cpu_ns = 0, baseline_cpu_ns = 0;
 };
 
 } // namespace

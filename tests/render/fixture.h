@@ -38,8 +38,8 @@ constexpr Fixed F(int32_t v) {
 struct ZoneBuilder {
     struct TextureSpec {
         int16_t width, height; // texels per stored column, stored columns
-        uint8_t width2, frames;
-        std::vector<uint8_t> pixels;
+        uint8_t width2, frames, fps;
+        std::vector<uint8_t> pixels; // frame after frame
     };
     struct WallSpec {
         uint16_t flags;
@@ -84,6 +84,7 @@ int grille_texture(ZoneBuilder& z);  // 64 x 64, bars and holes of index 0
 int figure_texture(ZoneBuilder& z);  // 32 columns of 64 texels, index 0 around
 int stone_texture(ZoneBuilder& z);   // 64 x 64
 int sky_texture(ZoneBuilder& z);     // 256 columns of 128 texels
+int panel_texture(ZoneBuilder& z);   // 64 x 64, 4 frames at 6 a second
 
 // Once per test program: heap, renderer buffers, sine table, palette.
 void render_test_setup();
