@@ -161,9 +161,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (!median && runs.size() > 1) continue;
-            double ns = run.GetAdjustedRealTime() * 1000.0; // microseconds to ns
-            if (run.benchmark_name().find("RenderWalk") != std::string::npos) render_ns = ns;
-            if (run.benchmark_name().find("FillRate") != std::string::npos) baseline_ns = ns;
+            double real = run.GetAdjustedRealTime() * 1000.0; // microseconds to ns
+            double cpu = run.GetAdjustedCPUTime() * 1000.0;
+            if (run.benchmark_name().find("RenderWalk") != std::string::npos) {
+                render_ns = real;
+                render_cpu_ns = cpu;
+            }
+            if (run.benchmark_name().find("FillRate") != std::string::npos) {
+                baseline_ns = real;
+                baseline_cpu_ns = cpu;
+            }
         }
     }
     double render_ns = 0, baseline_ns = 0;
@@ -177,10 +184,15 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.render_ns > 0 && reporter.baseline_ns > 0) {
-        std::printf(
-            "frame: renderer %.1f us, fill-rate baseline %.1f us, ratio %.2f (%.0f frames/s)\n",
-            reporter.render_ns / 1000, reporter.baseline_ns / 1000,
-            reporter.render_ns / reporter.baseline_ns, 1e9 / reporter.render_ns);
+        std::printf("frame (median, real): renderer %.1f us, fill-rate baseline %.1f us, "
+                    "ratio %.2f, %.0f frames/s\n",
+                    reporter.render_ns / 1000, reporter.baseline_ns / 1000,
+                    reporter.render_ns / reporter.baseline_ns, 1e9 / reporter.render_ns);
+        std::printf("frame (median, cpu):  renderer %.1f us, fill-rate baseline %.1f us, "
+                    "ratio %.2f, %.0f frames/s\n",
+                    reporter.render_cpu_ns / 1000, reporter.baseline_cpu_ns / 1000,
+                    reporter.render_cpu_ns / reporter.baseline_cpu_ns,
+                    1e9 / reporter.render_cpu_ns);
     }
     benchmark::Shutdown();
     return 0;
