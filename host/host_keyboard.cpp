@@ -64,6 +64,19 @@ uint16_t host_key_read() {
     }
 }
 
+uint16_t host_char_key(uint8_t ch) {
+    if (ch == 0) return 0;
+    if (ch >= 1 && ch <= 26 && ch != '\b' && ch != '\t' && ch != '\r') {
+        static const char Letters[] = "abcdefghijklmnopqrstuvwxyz";
+        for (uint8_t scan = 0; scan < sizeof Plain; scan++)
+            if (Plain[scan] == Letters[ch - 1]) return uint16_t(scan << 8 | ch);
+    }
+    for (uint8_t scan = 1; scan < sizeof Plain; scan++)
+        if (uint8_t(Plain[scan]) == ch || uint8_t(Shifted[scan]) == ch)
+            return uint16_t(scan << 8 | ch);
+    return 0;
+}
+
 static uint16_t key(uint8_t scan, uint8_t character) {
     return uint16_t(scan << 8 | character);
 }
@@ -119,6 +132,7 @@ static uint16_t bios_entry(uint8_t scan, bool extended) {
         }
         return scan == 0x4C ? 0 : key(scan, 0);
     }
+    if (scan == 0x56) return key(0x56, alt || ctrl ? 0 : shift ? '|' : '\\'); // 102nd key
     if (scan == 0x4A) return key(0x4A, alt || ctrl ? 0 : '-');
     if (scan == 0x4E) return key(0x4E, alt || ctrl ? 0 : '+');
     if (scan > 0x39) return 0;

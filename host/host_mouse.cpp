@@ -77,8 +77,11 @@ static void move_to(int x, int y) {
 }
 
 void host_mouse_set_position(int x, int y) {
+    int old_x, old_y, new_x, new_y;
+    mouse_pointer(&old_x, &old_y);
     move_to(x, y);
-    window_mouse_warp();
+    mouse_pointer(&new_x, &new_y);
+    if (new_x != old_x || new_y != old_y) window_mouse_warp(); // the window's pointer follows
 }
 
 void host_mouse_show(bool visible) {

@@ -18,7 +18,8 @@ static SDL_Texture* Texture = nullptr;
 static int TextureWidth = 0, TextureHeight = 0;
 
 static uint8_t Screen[HOST_MAX_PIXELS]; // indices being shown
-static uint8_t Shown[HOST_MAX_PIXELS];  // indices last shown
+static uint8_t Shown[HOST_MAX_PIXELS];  // the buffer (cells or pixels) last shown
+static HostMode ShownMode = HOST_MODE_TEXT;
 static uint8_t ShownDac[768];
 static uint32_t Argb[HOST_MAX_PIXELS];
 static int ShownPointerX = -1, ShownPointerY = -1;
@@ -143,20 +144,27 @@ static void show(bool only_if_changed) {
     if (!Window) return;
     int width = host_width(), height = host_height();
     size_t count = size_t(width) * height;
-    host_screen_indices(Screen);
+    // The program's own buffer is compared, so an unchanged text screen is not redrawn.
+    const uint8_t* source = Machine.Mode == HOST_MODE_TEXT ? Machine.Cells : Machine.Pixels;
+    size_t source_size = Machine.Mode == HOST_MODE_TEXT ? sizeof Machine.Cells : count;
     int px, py;
     bool pointer = mouse_pointer(&px, &py);
-    if (only_if_changed && !NeedsRedraw && width == TextureWidth && height == TextureHeight &&
-        pointer == ShownPointer && (!pointer || (px == ShownPointerX && py == ShownPointerY)) &&
-        std::memcmp(Screen, Shown, count) == 0 && std::memcmp(Machine.Dac, ShownDac, 768) == 0)
+    if (only_if_changed && !NeedsRedraw && Machine.Mode == ShownMode && pointer == ShownPointer &&
+        (!pointer || (px == ShownPointerX && py == ShownPointerY)) &&
+        std::memcmp(source, Shown, source_size) == 0 &&
+        std::memcmp(Machine.Dac, ShownDac, 768) == 0)
         return;
+    host_screen_indices(Screen);
     if (width != TextureWidth || height != TextureHeight) {
         if (Texture) SDL_DestroyTexture(Texture);
         Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                     width, height);
+        if (!Texture) {
+            TextureWidth = TextureHeight = 0; // try again at the next frame
+            return;
+        }
         TextureWidth = width;
         TextureHeight = height;
-        if (!Texture) return;
     }
     uint32_t colours[256];
     for (int i = 0; i < 256; i++) {
@@ -177,7 +185,8 @@ static void show(bool only_if_changed) {
     SDL_RenderClear(Renderer);
     SDL_RenderCopy(Renderer, Texture, nullptr, &dst);
     SDL_RenderPresent(Renderer);
-    std::memcpy(Shown, Screen, count);
+    std::memcpy(Shown, source, source_size);
+    ShownMode = Machine.Mode;
     std::memcpy(ShownDac, Machine.Dac, 768);
     ShownPointer = pointer;
     ShownPointerX = px;

@@ -154,6 +154,7 @@ TEST_F(HostTest, BiosQueueEntries) {
         {"caps lock", {0x3A, 0xBA, 0x1E, 0x02, 0x2A, 0x1E, 0xAA}, {0x1E41, 0x0231, 0x1E61}},
         {"repeat gives repeated entries", {0x1E, 0x1E, 0x1E, 0x9E}, {0x1E61, 0x1E61, 0x1E61}},
         {"modifiers and breaks alone give nothing", {0x2A, 0xAA, 0x1D, 0x9D, 0x9E, 0xE0, 0xC8}, {}},
+        {"102nd key", {0x56, 0x2A, 0x56, 0xAA}, {0x565C, 0x567C}},
         {"punctuation",
          {0x33, 0x34, 0x35, 0x2A, 0x27, 0x28, 0xAA},
          {0x332C, 0x342E, 0x352F, 0x273A, 0x2822}},
@@ -166,6 +167,17 @@ TEST_F(HostTest, BiosQueueEntries) {
         host_close();
         open_headless();
     }
+}
+
+TEST(CharKey, CharactersToTheirKeys) {
+    struct Case {
+        uint8_t Ch;
+        uint16_t Key;
+    } cases[] = {{'a', 0x1E61}, {'A', 0x1E41},  {'z', 0x2C7A},  {'0', 0x0B30},  {')', 0x0B29},
+                 {' ', 0x3920}, {'\r', 0x1C0D}, {'\b', 0x0E08}, {'\t', 0x0F09}, {0x1B, 0x011B},
+                 {'.', 0x342E}, {'~', 0x297E},  {'|', 0x2B7C},  {'*', 0x092A},  {0x18, 0x2D18},
+                 {0, 0},        {0x80, 0},      {0x7F, 0},      {0x1C, 0}};
+    for (const Case& c : cases) EXPECT_EQ(host_char_key(c.Ch), c.Key) << int(c.Ch);
 }
 
 TEST_F(HostTest, FedKeysKeepOrderAndReadWithoutKeysReturnsZeroHeadless) {
@@ -456,11 +468,13 @@ TEST_F(HostTest, PngOfTextAnd16ColourScreens) {
     EXPECT_EQ(png.Indices[1], 15); // and draws the next one
     host_set_mode(HOST_MODE_VGA16);
     host_pixels()[640 * 479 + 639] = 9;
+    host_pixels()[640 * 479 + 638] = 0x1C; // four planes: only the low four bits count
     ASSERT_EQ(host_save_png(file.c_str()), 0);
     ASSERT_TRUE(read_png(file, png));
     EXPECT_EQ(png.Width, 640);
     EXPECT_EQ(png.Height, 480);
     EXPECT_EQ(png.Indices.back(), 9);
+    EXPECT_EQ(png.Indices[640 * 479 + 638], 0x0C);
     EXPECT_EQ(png.Palette[9].blue, 255);
     EXPECT_EQ(png.Palette[9].red, 85);
 }
