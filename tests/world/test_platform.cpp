@@ -1,6 +1,7 @@
 #include "test_platform.h"
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,7 +19,7 @@ TestMouse Mouse;
 
 int16_t QuitFlag = 0;
 int32_t FrameCount = 0;
-Fixed ForwardBrake, SideBrake, TurnBrake, Gravity;  // set by start-up
+Fixed ForwardBrake, SideBrake, TurnBrake, Gravity; // set by start-up
 
 volatile uint8_t KeyState[256];
 volatile uint8_t LastKey;
@@ -133,6 +134,17 @@ void test_enter_directory() {
         const char* made = ::mkdtemp(pattern);
         if (made == nullptr) std::abort();
         directory = made;
+        // The process that made it removes it; death-test children end with _Exit.
+        static pid_t owner = ::getpid();
+        std::atexit([] {
+            if (::getpid() != owner) return;
+            ::nftw(
+                directory.c_str(),
+                [](const char* path, const struct stat*, int, struct FTW*) {
+                    return ::remove(path);
+                },
+                16, FTW_DEPTH | FTW_PHYS);
+        });
     }
     if (::chdir(directory.c_str()) != 0) std::abort();
 }

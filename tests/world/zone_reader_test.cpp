@@ -18,7 +18,7 @@
 namespace {
 
 // A small zone with every kind of record; each field that a check looks at can be set.
-struct ZoneSpec {
+struct ZoneRecipe {
     int16_t Textures = 2; // A.TEX, B.TEX
     int16_t Points = 3;   // (0,0) (100,0) (100,100)
     int16_t Effects = 1;
@@ -34,7 +34,7 @@ struct ZoneSpec {
     bool Player = true;
 };
 
-ZoneFile make_zone(const ZoneSpec& s) {
+ZoneFile make_zone(const ZoneRecipe& s) {
     ZoneFile z;
     z.signature();
     if (s.Player) z.player(10, -20, 64);
@@ -177,7 +177,7 @@ TEST_F(ZoneReader, BuildsEveryRecordWithConversionsAndResolvedReferences) {
 }
 
 TEST_F(ZoneReader, NegativeOptionalReferencesAreNone) {
-    ZoneSpec s;
+    ZoneRecipe s;
     s.WallFlags = 0; // neither drawn nor edged: no texture or floor needed
     s.WallTexture = -1;
     s.WallEffect = -5;
@@ -237,8 +237,8 @@ struct BadZone {
     std::function<ZoneFile()> Make;
 };
 
-ZoneFile with(std::function<void(ZoneSpec&)> change) {
-    ZoneSpec s;
+ZoneFile with(std::function<void(ZoneRecipe&)> change) {
+    ZoneRecipe s;
     change(s);
     return make_zone(s);
 }
@@ -263,49 +263,50 @@ const BadZone BadZones[] = {
          return z;
      }},
     {"negative count", [] { return empty_zone().chunk('V', -1); }},
-    {"no player chunk", [] { return with([](ZoneSpec& s) { s.Player = false; }); }},
-    {"Point1 out of range", [] { return with([](ZoneSpec& s) { s.Point1 = 3; }); }},
-    {"Point1 negative", [] { return with([](ZoneSpec& s) { s.Point1 = -1; }); }},
-    {"Point2 out of range", [] { return with([](ZoneSpec& s) { s.Point2 = 3; }); }},
-    {"Point2 negative", [] { return with([](ZoneSpec& s) { s.Point2 = -1; }); }},
-    {"object point out of range", [] { return with([](ZoneSpec& s) { s.ObjectPoint = 3; }); }},
-    {"object point negative", [] { return with([](ZoneSpec& s) { s.ObjectPoint = -1; }); }},
-    {"object texture out of range", [] { return with([](ZoneSpec& s) { s.ObjectTexture = 2; }); }},
-    {"object texture negative", [] { return with([](ZoneSpec& s) { s.ObjectTexture = -1; }); }},
-    {"TopEdge without a top floor", [] { return with([](ZoneSpec& s) { s.TopFloor = -1; }); }},
-    {"BotEdge without a bottom floor", [] { return with([](ZoneSpec& s) { s.BotFloor = -1; }); }},
+    {"no player chunk", [] { return with([](ZoneRecipe& s) { s.Player = false; }); }},
+    {"Point1 out of range", [] { return with([](ZoneRecipe& s) { s.Point1 = 3; }); }},
+    {"Point1 negative", [] { return with([](ZoneRecipe& s) { s.Point1 = -1; }); }},
+    {"Point2 out of range", [] { return with([](ZoneRecipe& s) { s.Point2 = 3; }); }},
+    {"Point2 negative", [] { return with([](ZoneRecipe& s) { s.Point2 = -1; }); }},
+    {"object point out of range", [] { return with([](ZoneRecipe& s) { s.ObjectPoint = 3; }); }},
+    {"object point negative", [] { return with([](ZoneRecipe& s) { s.ObjectPoint = -1; }); }},
+    {"object texture out of range",
+     [] { return with([](ZoneRecipe& s) { s.ObjectTexture = 2; }); }},
+    {"object texture negative", [] { return with([](ZoneRecipe& s) { s.ObjectTexture = -1; }); }},
+    {"TopEdge without a top floor", [] { return with([](ZoneRecipe& s) { s.TopFloor = -1; }); }},
+    {"BotEdge without a bottom floor", [] { return with([](ZoneRecipe& s) { s.BotFloor = -1; }); }},
     {"drawn floor without a texture",
-     [] { return with([](ZoneSpec& s) { s.FloorTexture = -1; }); }},
+     [] { return with([](ZoneRecipe& s) { s.FloorTexture = -1; }); }},
     {"drawn floor texture out of range",
-     [] { return with([](ZoneSpec& s) { s.FloorTexture = 2; }); }},
+     [] { return with([](ZoneRecipe& s) { s.FloorTexture = 2; }); }},
     {"top floor drawn through TopEdge only",
      [] {
-         return with([](ZoneSpec& s) {
+         return with([](ZoneRecipe& s) {
              s.WallFlags = WALL_VISIBLE | WALL_TOPEDGE;
              s.TopFloor = 1; // the spare floor, texture -1
              s.BotFloor = -1;
          });
      }},
     {"visible wall without a texture",
-     [] { return with([](ZoneSpec& s) { s.WallTexture = -1; }); }},
-    {"wall texture out of range", [] { return with([](ZoneSpec& s) { s.WallTexture = 2; }); }},
-    {"wall effect out of range", [] { return with([](ZoneSpec& s) { s.WallEffect = 1; }); }},
+     [] { return with([](ZoneRecipe& s) { s.WallTexture = -1; }); }},
+    {"wall texture out of range", [] { return with([](ZoneRecipe& s) { s.WallTexture = 2; }); }},
+    {"wall effect out of range", [] { return with([](ZoneRecipe& s) { s.WallEffect = 1; }); }},
     {"top floor out of range",
      [] {
-         return with([](ZoneSpec& s) {
+         return with([](ZoneRecipe& s) {
              s.WallFlags = WALL_VISIBLE;
              s.TopFloor = 2;
          });
      }},
     {"bottom floor out of range",
      [] {
-         return with([](ZoneSpec& s) {
+         return with([](ZoneRecipe& s) {
              s.WallFlags = WALL_VISIBLE;
              s.BotFloor = 2;
          });
      }},
-    {"floor effect out of range", [] { return with([](ZoneSpec& s) { s.FloorEffect = 1; }); }},
-    {"wall length 0", [] { return with([](ZoneSpec& s) { s.Length = 0; }); }},
+    {"floor effect out of range", [] { return with([](ZoneRecipe& s) { s.FloorEffect = 1; }); }},
+    {"wall length 0", [] { return with([](ZoneRecipe& s) { s.Length = 0; }); }},
     {"walls before their points",
      [] {
          ZoneFile z;
