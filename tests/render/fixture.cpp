@@ -26,7 +26,7 @@ static uint8_t width2_of(int32_t width) {
 
 int ZoneBuilder::texture(int16_t width, int16_t height,
                          const std::function<uint8_t(int c, int r)>& texel) {
-    TextureSpec t{width, height, width2_of(width), 1, 0, {}};
+    TextureDesc t{width, height, width2_of(width), 1, 0, {}};
     t.pixels.resize(static_cast<size_t>(width) * height);
     for (int c = 0; c < height; ++c)
         for (int r = 0; r < width; ++r) t.pixels[static_cast<size_t>(c) * width + r] = texel(c, r);
@@ -64,7 +64,7 @@ void ZoneBuilder::install() {
     g_textures.assign(textures.size(), Texture{});
     g_pixels.clear();
     for (size_t i = 0; i < textures.size(); ++i) {
-        const TextureSpec& s = textures[i];
+        const TextureDesc& s = textures[i];
         Texture& t = g_textures[i];
         std::memcpy(t.Header.Header, "TX3", 4);
         t.Header.Width = s.width;
@@ -98,7 +98,7 @@ void ZoneBuilder::install() {
     auto flo = [](int i) { return i < 0 ? nullptr : &g_floors[static_cast<size_t>(i)]; };
     g_walls.assign(walls.size(), Wall{});
     for (size_t i = 0; i < walls.size(); ++i) {
-        const WallSpec& s = walls[i];
+        const WallDesc& s = walls[i];
         Wall& w = g_walls[i];
         w.Flags = s.flags;
         w.Point1 = &g_points[static_cast<size_t>(s.point1)];
@@ -199,7 +199,7 @@ int panel_texture(ZoneBuilder& z) {
     int tex = z.texture(64, 64, [](int c, int r) -> uint8_t {
         return (c / 16 + r / 16) % 2 == 0 ? CODE_STONE_A : CODE_CEIL_B;
     });
-    ZoneBuilder::TextureSpec& t = z.textures[static_cast<size_t>(tex)];
+    ZoneBuilder::TextureDesc& t = z.textures[static_cast<size_t>(tex)];
     t.frames = 4;
     t.fps = 6;
     for (int frame = 1; frame < 4; ++frame) {
@@ -401,7 +401,7 @@ bool write_zone_files(const ZoneBuilder& z, const std::string& dir, int32_t x, i
     put_word(zone, 'T');
     put_word(zone, static_cast<int32_t>(z.textures.size()));
     for (size_t i = 0; i < z.textures.size(); ++i) {
-        const ZoneBuilder::TextureSpec& t = z.textures[i];
+        const ZoneBuilder::TextureDesc& t = z.textures[i];
         char name_buffer[32];
         std::snprintf(name_buffer, sizeof name_buffer, "T%u.TEX", static_cast<unsigned>(i % 1000));
         const std::string name = name_buffer;
@@ -445,7 +445,7 @@ bool write_zone_files(const ZoneBuilder& z, const std::string& dir, int32_t x, i
     }
     put_word(zone, 'F');
     put_word(zone, static_cast<int32_t>(z.floors.size()));
-    for (const ZoneBuilder::FloorSpec& f : z.floors) {
+    for (const ZoneBuilder::FloorDesc& f : z.floors) {
         put_word(zone, 1);
         put_word(zone, fixed_int(f.height));
         put_word(zone, f.texture);
@@ -453,7 +453,7 @@ bool write_zone_files(const ZoneBuilder& z, const std::string& dir, int32_t x, i
     }
     put_word(zone, 'W');
     put_word(zone, static_cast<int32_t>(z.walls.size()));
-    for (const ZoneBuilder::WallSpec& w : z.walls) {
+    for (const ZoneBuilder::WallDesc& w : z.walls) {
         const auto& a = z.points[static_cast<size_t>(w.point1)];
         const auto& b = z.points[static_cast<size_t>(w.point2)];
         double dx = (b.first - a.first) / 65536.0, dy = (b.second - a.second) / 65536.0;
@@ -472,7 +472,7 @@ bool write_zone_files(const ZoneBuilder& z, const std::string& dir, int32_t x, i
     }
     put_word(zone, 'O');
     put_word(zone, static_cast<int32_t>(z.objects.size()));
-    for (const ZoneBuilder::ObjectSpec& o : z.objects) {
+    for (const ZoneBuilder::ObjectDesc& o : z.objects) {
         put_word(zone, 0);
         put_word(zone, o.point);
         put_word(zone, fixed_int(o.height));
