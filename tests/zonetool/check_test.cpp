@@ -270,6 +270,11 @@ TEST_F(CheckTest, DamagedZonesNeverTripTheReaderOrTheChecker) {
         Zone z;
         std::vector<Finding> notes;
         if (!read_zone(b.data(), b.size(), &z, &notes)) continue;
+        // The layout notes say the engine rejects the file exactly when its walk does.
+        bool said = all_text(notes).find("the engine rejects") != std::string::npos;
+        EXPECT_EQ(said, !engine_walk(b.data(), b.size()).empty())
+            << round << ": " << engine_walk(b.data(), b.size()) << "\n"
+            << all_text(notes);
         bool terminated = name_terminated(z.PaletteName);
         for (const ZoneTexture& t : z.Textures) terminated = terminated && name_terminated(t.Name);
         Zone back;

@@ -485,6 +485,7 @@ bool parse_zone_source(const std::string& text, Zone* zone, ZoneNames* names,
         Names->Lines[k].clear();
         NameIndex[k].clear();
     }
+    Names->PlayerLine = 0;
     Errors = errors;
     errors->clear();
     Pending.clear();
@@ -493,7 +494,7 @@ bool parse_zone_source(const std::string& text, Zone* zone, ZoneNames* names,
     PlayerLine = 0;
     zone_init(zone);
 
-    size_t start = 0;
+    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; // a UTF-8 mark
     Line = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
@@ -507,6 +508,7 @@ bool parse_zone_source(const std::string& text, Zone* zone, ZoneNames* names,
                          return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
                      });
     if (!errors->empty()) return false;
+    Names->PlayerLine = PlayerLine;
 
     for (const PendingRef& p : Pending) {
         Line = p.Line;
