@@ -21,41 +21,66 @@ enum HostMode : uint8_t {
     HOST_MODE_VGA256 = 0x13, // 320x200, 256 colours through the DAC
 };
 
+constexpr int HOST_TEXT_COLUMNS = 80;
+constexpr int HOST_TEXT_ROWS = 25;
+
 struct HostConfig {
     HostBackend Backend = HOST_WINDOW;
-    const char* Title = "";  // window title
-    int Fps = 12;            // presented frames per second in the window; 0 = unlimited
+    const char* Title = "";    // window title
+    const char* Program = "";  // name for messages ("korvane: ..."); empty: the title
+    int Fps = 12;              // presented frames per second in the window; 0 = unlimited
     bool CaptureMouse = false; // 320x200 mode: take relative motion from a grabbed pointer
 };
 
 // Opens the machine. Window backend: when no display can be opened, prints one line on
-// stderr (suggesting --headless) and returns -1. Returns 0 on success.
+// stderr ("<program>: cannot open a window (no display?); try --headless") and returns
+// -1. Returns 0 on success. The machine starts in text mode with a cleared screen.
 int host_open(const HostConfig& config);
 void host_close();
 HostBackend host_backend();
 
 // ---- display -------------------------------------------------------------------------
-void host_set_mode(HostMode mode);   // clears the screen buffer of the new mode
+// Clears the screen buffer of the new mode (text: spaces in attribute 07h; graphics:
+// index 0) and loads the standard palette (entries 0..15 the 16 standard colours, the
+// rest black), as the BIOS does on a mode set. The mouse driver takes the new mode's
+// range: pointer hidden, in the middle, motion counters cleared.
+void host_set_mode(HostMode mode);
 HostMode host_mode();
-uint8_t* host_text_cells();          // 80 * 25 * 2 bytes: character, attribute, row after row
-uint8_t* host_pixels();              // width * height indices of the graphics mode
-int host_width();                    // of the current mode in pixels (text: 640)
-int host_height();                   // (text: 400)
-// DAC: entries first..first+count-1 from 3 bytes each (red, green, blue; 0..63).
-// Text and 16-colour modes start with the standard 16 colours.
+uint8_t* host_text_cells(); // 80 * 25 * 2 bytes: character, attribute, row after row
+uint8_t* host_pixels();     // width * height indices of the graphics mode
+int host_width();           // of the current mode in pixels (text: 640)
+int host_height();          // (text: 400)
+// DAC: entries first..first+count-1 from 3 bytes each (red, green, blue; 0..63; higher
+// bits are ignored). Entries outside 0..255 are skipped.
+// Text and 16-colour modes use entries 0..15 (text attribute: low nibble foreground,
+// high nibble background, all 16 background colours, no blinking).
 void host_set_dac(int first, int count, const uint8_t* rgb6);
 void host_get_dac(uint8_t rgb6[768]);
-// A frame is complete: the window shows it (and waits to keep the --fps rate).
-// Headless: nothing is shown and nothing waits.
+// A frame is complete: the window shows it, waits to keep the Fps rate (SDL_Delay,
+// never spinning) and processes pending events. Headless: nothing is shown and nothing
+// waits.
 void host_present();
+void host_set_fps(int fps); // 0 = unlimited
+// What the screen shows, as indices (text mode drawn with the font, 8x16 cells):
+// host_width() * host_height() bytes. The mouse pointer is never part of it.
+void host_screen_indices(uint8_t* out);
+
+// ---- font ----------------------------------------------------------------------------
+// The system's own 8x8 font: 8 rows for the character, top row first, bit 7 = leftmost
+// pixel. Every printable ASCII character 32..126 has a glyph; all others are blank.
+const uint8_t* host_font_glyph(uint8_t ch);
 
 // ---- time and events ----------------------------------------------------------------
 // Called by host_idle() before it waits (input scripts apply their next event here).
 void host_set_idle_hook(void (*hook)());
-// Processes pending window events (keys, mouse, resize, Alt+Enter, F12) without waiting.
+// Processes pending window events (keys, mouse, resize, close) without waiting. Two keys
+// belong to the window and never reach the program: Alt+Enter toggles full screen, F12
+// saves SHOTnnnn.PNG (the next free number) in the current directory and prints
+// "screenshot SHOTnnnn.PNG" on stdout.
 void host_pump();
-// Nothing new to do: the window waits for the next event for a few milliseconds (never
-// burns a core); headless returns at once. Input scripts advance here (see host_script).
+// Nothing new to do: calls the idle hook, then the window shows any change of the
+// screen and waits for the next event for a few milliseconds (never burns a core);
+// headless returns at once after the hook.
 void host_idle();
 // True once the window was closed by the user (the program should end as with Escape).
 bool host_quit_requested();
@@ -63,41 +88,68 @@ bool host_quit_requested();
 // ---- keyboard -----------------------------------------------------------------------
 // Every scan code byte (E0h prefixes included) is passed to the sink as it arrives,
 // in order; this is the program's own keyboard interrupt handler. Null = none installed.
+// Key repeat arrives as repeated make codes, as from a PC keyboard.
 void host_set_scancode_sink(void (*sink)(uint8_t scan));
-// BIOS key queue (fed only while no sink is installed, as on the real machine):
-// each entry is scan code << 8 | character (character 0 for extended keys; E0h in the
-// low byte for grey keys, as the BIOS does).
-bool host_key_available();  // never waits, never advances a script
-uint16_t host_key_read();   // waits (idling) until a key is there, then removes it
-// Feeds one key event as if it came from the keyboard (scripts, tests).
+// BIOS key queue (fed only while no sink is installed, as on the real machine): the
+// host's BIOS keyboard handler turns make codes into entries scan code << 8 | character,
+// with the character from the US layout and the shift, Ctrl, Alt, Caps Lock and Num Lock
+// states. Extended and function keys, and Alt with a letter, give character 0 (so a
+// console read returns 0 and then the scan code): grey arrows 4800h/4B00h/4D00h/5000h,
+// grey Insert/Delete/Home/End/PgUp/PgDn by their plain scan codes; keypad Enter 1C0Dh,
+// keypad slash 352Fh, Ctrl+Backspace 0E7Fh, Shift+Tab 0F00h, F1..F10 3Bh..44h,
+// F11/F12 85h/86h (with Shift, Ctrl or Alt the BIOS's other function key codes).
+bool host_key_available(); // never waits, never advances a script (the window is pumped)
+// Waits (idling) until a key is there, then removes it. Returns 0 when the window is
+// closed while waiting, or, headless, when no idle hook is installed and nothing waits.
+uint16_t host_key_read();
+// Feeds one scan code byte as if it came from the keyboard (to the sink, or to the
+// BIOS handler and its queue). Scripts and tests.
 void host_feed_scan(uint8_t scan);
 void host_feed_key(uint16_t bios_key); // into the BIOS queue only
+// The BIOS entry a US keyboard gives for a character (scan << 8 | ch: 'a' is 1E61h, 'A'
+// 1E41h, Enter 0D is 1C0Dh, Ctrl+letter codes 01..1A), or 0 when no key types it.
+uint16_t host_char_key(uint8_t ch);
 
 // ---- mouse driver -------------------------------------------------------------------
 bool host_mouse_present();
-void host_mouse_set_present(bool present);   // scripts may declare "no mouse"
-// Position in the driver's coordinates: 640x200 in mode 13h, 640x480 in mode 12h.
-int host_mouse_read(int* x, int* y);            // returns button bits: 1 left, 2 right, 4 middle
-int host_mouse_motion(int* dx, int* dy);        // mickeys since the last call; returns buttons
-void host_mouse_set_position(int x, int y);
-void host_mouse_show(bool visible);             // the pointer is an overlay, never in host_pixels()
-// Feeds mouse input (scripts, tests): relative motion in mickeys, absolute moves, buttons.
+void host_mouse_set_present(bool present); // scripts may declare "no mouse"
+// Position in the driver's coordinates: 640x200 in mode 13h (x is twice the pixel
+// column, as a DOS driver reports it), 640x480 in mode 12h, 640x200 in text mode
+// (8 units per cell). One mickey is one driver unit horizontally and vertically: motion
+// counters grow by exactly the distance the position would move (before clamping).
+// Buttons: bits 1 left, 2 right, 4 middle. A button pressed since the last reading counts
+// as down in this one even if it is up again, so no click is lost between two reads.
+int host_mouse_read(int* x, int* y);
+int host_mouse_motion(int* dx, int* dy);    // mickeys since the last call; returns buttons
+void host_mouse_set_position(int x, int y); // clamped to the range; no mickeys
+void host_mouse_show(bool visible);         // the pointer is an overlay, never in host_pixels()
+// In 320x200 mode, while on and the window has the focus, the window grabs the pointer
+// and reports relative motion (one mickey per unit of relative pointer motion, about a
+// desktop pixel). Starts as HostConfig::CaptureMouse.
+void host_set_capture_mouse(bool on);
+// Feeds mouse input (scripts, tests): relative motion in mickeys, absolute moves in
+// driver coordinates (counted as motion too), buttons.
 void host_feed_mouse_motion(int dx, int dy);
 void host_feed_mouse_move(int x, int y);
 void host_feed_mouse_buttons(int buttons);
 
 // ---- memory -------------------------------------------------------------------------
-// The program's one memory block: bytes bytes, zeroed, valid until host_close.
+// The program's one memory block: bytes bytes, zeroed, valid until host_close (or the
+// next call, which replaces it). Null when the machine has not that much memory.
 void* host_memory_block(size_t bytes);
 
 // ---- files --------------------------------------------------------------------------
 // DOS names are case-insensitive: returns the path of an existing file that matches
 // name (the exact name first, then a case-insensitive match of the last component in
-// its directory), or name itself when none exists.
+// its directory; of several matches the first in byte order), or name itself when none
+// exists.
 std::string host_find_file(const char* name);
 
 // ---- screenshots --------------------------------------------------------------------
 // Writes the current screen (graphics pixels, or the text screen drawn with the font)
 // as an 8-bit palette PNG: the program's own indices, each 6-bit DAC value v stored as
-// v*4 + v/16. Returns 0 on success, -1 on failure.
+// v*4 + v/16. Returns 0 on success, -1 on failure (an existing file is then untouched).
 int host_save_png(const char* file);
+// The same for any index picture of width x height with a 256-entry 6-bit palette.
+int host_write_png(const char* file, const uint8_t* indices, int width, int height,
+                   const uint8_t rgb6[768]);

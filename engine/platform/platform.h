@@ -14,24 +14,36 @@ void text_put_char(int32_t character);
 void text_print(const char* text);
 void text_print_number(int32_t value);
 void cursor_restore();
+// Console state: the text cells, the current BIOS video mode (text output only in mode 3),
+// the text cursor and the current attribute.
+extern uint8_t* TextWindow; // 80 x 25 cells of character, attribute
+extern uint16_t VideoMode;
+extern int16_t CursorColumn;
+extern int16_t CursorRow;
+extern uint8_t TextAttribute;
 
 // ---- memory and exit ----------------------------------------------------------------
 extern int32_t HeapFree;
+constexpr int32_t HEAP_BYTES = 16 << 20; // the block asked of the machine: 16384K
 void heap_init();
 void* heap_alloc(int32_t bytes);
 void heap_release();
 [[noreturn]] void sys_exit(int32_t code);
 
 // ---- files --------------------------------------------------------------------------
-int32_t file_open(const char* name, int32_t mode);  // handle > 0, or -1
+int32_t file_open(const char* name, int32_t mode); // handle > 0, or -1
 int32_t file_read(int32_t handle, void* destination, int32_t count);
 void file_close(int32_t handle);
+// The one read call that file_read issues per chunk (the DOS read): bytes read, or -1 when
+// the call fails. Tests replace it to watch the chunks.
+extern int32_t (*DosRead)(int32_t handle, uint8_t* buffer, int32_t count);
+int32_t dos_read(int32_t handle, uint8_t* buffer, int32_t count); // the default
 
 // ---- video --------------------------------------------------------------------------
-extern uint8_t* VgaWindow;                    // 64,000 bytes of mode 13h
+extern uint8_t* VgaWindow; // 64,000 bytes of mode 13h
 void set_graphics_mode();
 void set_text_mode();
-void palette_upload(const uint8_t* palette);  // 768 bytes of 6-bit red, green, blue
+void palette_upload(const uint8_t* palette); // 768 bytes of 6-bit red, green, blue
 
 // ---- keyboard -----------------------------------------------------------------------
 extern volatile uint8_t KeyState[256];
@@ -39,7 +51,11 @@ extern volatile uint8_t LastKey;
 int32_t key_wait();
 int32_t install_key_handler();
 void remove_key_handler();
-void key_handler(uint8_t scan);  // the interrupt handler: one scan code byte
+void key_handler(uint8_t scan); // the interrupt handler: one scan code byte
+extern uint8_t KeyPrefix;       // 128 after an E0h byte, else 0
+bool key_handler_installed();
+// Called by the handler for every key event it records (input recording); null = none.
+extern void (*KeyEventHook)(uint8_t code, bool down);
 
 // ---- mouse --------------------------------------------------------------------------
 extern uint8_t MousePresent;

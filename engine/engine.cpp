@@ -1,0 +1,144 @@
+// The engine's top level: start-up, the frame loop and the exit report.
+#include "engine.h"
+
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "platform/session.h"
+#include "render/fixed_math.h"
+#include "render/render.h"
+#include "world/control.h"
+#include "world/world.h"
+
+int32_t FrameCount = 0;
+int16_t QuitFlag = 0;
+
+Fixed ForwardBrake = 0;
+Fixed SideBrake = 0;
+Fixed TurnBrake = 0;
+Fixed Gravity = 0;
+
+// The wall pass is repeated after each push of the player out of a wall; between two
+// walls closer than twice the push distance this would never end, so the last pass of
+// a frame runs with the push off.
+static constexpr int16_t WALL_PASSES = 16;
+
+void engine_main() {
+    engine_startup();
+    FrameCount = 0;
+    int32_t pass = 0;
+    while (QuitFlag == 0) {
+        ++pass;
+        session_before_pass(pass);
+        player_control();
+        render_frame();
+        session_after_frame(pass);
+    }
+    exit_report();
+}
+
+void engine_startup() {
+    text_clear();
+    text_set_colour(14, 1);
+    text_print(" Korvane ");
+    text_set_colour(8, 1);
+    text_print("version ");
+    text_print("0.45");
+    text_print("                ");
+
+    text_set_cursor(0, 2);
+    text_set_colour(7, 0);
+    text_print("Extended memory total: ");
+    text_print_number(HeapFree >> 10);
+    text_print("K");
+    text_print("\n\nLoading zone ");
+    text_print("KORVANE.ZON");
+    text_print(" and allocating memory... ");
+
+    if (load_math_table("MATH.TBL") != 0) sys_exit(1);
+    if (read_zone_file("KORVANE.ZON") != 0) sys_exit(1);
+    render_allocate_buffers();
+    render_setup_records();
+
+    ForwardBrake = fixed_div(int_to_fixed(16), int_to_fixed(12));
+    SideBrake = fixed_div(int_to_fixed(16), int_to_fixed(12));
+    TurnBrake = fixed_div(int_to_fixed(16), int_to_fixed(12));
+    Gravity = fixed_div(int_to_fixed(32), int_to_fixed(12));
+
+    text_print("OK");
+    text_print("\nLoaded:");
+    text_print("\n       Textures: ");
+    text_print_number(TextureCount);
+    text_print("\n       Effects:  ");
+    text_print_number(EffectCount);
+    text_print("\n       Points:   ");
+    text_print_number(PointCount);
+    text_print("\n       Floors:   ");
+    text_print_number(FloorCount);
+    text_print("\n       Walls:    ");
+    text_print_number(WallCount);
+    text_print("\n       Objects:  ");
+    text_print_number(ObjectCount);
+    text_print("\n\nExtended memory available: ");
+    text_print_number(HeapFree >> 10);
+    text_print("K");
+
+    setup_mouse();
+
+    text_set_cursor(0, 22);
+    text_set_colour(7, 0);
+    text_print("\n\nPress a key to run demo (ESC to exit) ...");
+    int32_t key = key_wait();
+    session_prompt_answered(key);
+    if (key == 1) {
+        text_clear();
+        sys_exit(0);
+    }
+    QuitFlag = 0;
+    set_graphics_mode();
+    // The zone's palette file fills the palette block; without one the mode's standard
+    // palette stays.
+    if (PaletteBlock != nullptr) palette_upload(PaletteBlock);
+    install_key_handler();
+    KeyState[1] = 0xFF; // player_control ends the loop once Escape's entry changes
+}
+
+void render_frame() {
+    animate_world();
+    for (int16_t pass = 1;; ++pass) {
+        transform_points();
+        if (wall_pass(pass) == 0 || pass >= WALL_PASSES) break;
+    }
+    object_pass();
+    FrameCount = static_cast<int32_t>(static_cast<uint32_t>(FrameCount) + 1u);
+    for (int16_t column = 0; column < 320; ++column) first_column_pass(column);
+    hand_over();
+    for (int16_t column = 0; column < 320; ++column) second_column_pass(column);
+    present_frame();
+}
+
+void exit_report() {
+    remove_key_handler();
+    set_text_mode();
+    text_print("Total frames: ");
+    text_print_number(FrameCount);
+    text_print("\n\nSee you later ... \n");
+}
+
+void crash_prompt() {
+    // Shown on the console only in text mode; standard error always has it.
+    static const char* const lines =
+        "Crashing...\nPress ESC to exit or\n ENTER to see what happens.\n";
+    text_print("Crashing...\n");
+    text_print("Press ESC to exit or\n ENTER to see what happens.\n");
+    std::fputs(lines, stderr);
+    std::fflush(stderr);
+    for (;;) {
+        int32_t key = key_wait();
+        if (key == 1) {
+            exit_report();
+            sys_exit(1);
+        }
+        if (key == 0x1C) return;
+    }
+}

@@ -1,0 +1,204 @@
+// The session around the frame loop: plays an input script keyed by pass number, records
+// the live input as such a script, takes screenshots and times the loop for --bench.
+#include "platform/session.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine.h"
+#include "host/host.h"
+#include "platform/platform.h"
+
+namespace {
+
+SessionConfig Config;
+size_t NextEvent = 0; // first event not yet applied
+bool PromptAnswered = false;
+bool EscapeSent = false; // the end of the script (or a closed window) pressed Escape
+bool WindowCloseSeen = false;
+
+// Recording.
+Script Recorded;
+int32_t RecordPass = 1; // live events now belong to this pass
+int32_t RecordButtons = 0;
+
+// Benchmark.
+bool LoopStarted = false;
+std::chrono::steady_clock::time_point LoopStart;
+std::chrono::steady_clock::time_point LoopEnd;
+
+bool scripted() {
+    return Config.Headless || Config.HaveScript;
+}
+
+void feed_key(uint8_t code, bool down) {
+    if (code >= 0x80) host_feed_scan(0xE0);
+    host_feed_scan(static_cast<uint8_t>((code & 0x7F) | (down ? 0 : 0x80)));
+}
+
+void apply_event(const ScriptEvent& event) {
+    switch (event.Kind) {
+    case SCRIPT_DOWN:
+        feed_key(event.Key, true);
+        break;
+    case SCRIPT_UP:
+        feed_key(event.Key, false);
+        break;
+    case SCRIPT_MOUSE:
+        host_feed_mouse_motion(event.DX, event.DY);
+        host_feed_mouse_buttons(event.Buttons);
+        break;
+    case SCRIPT_QUIT:
+        feed_key(0x01, true);
+        EscapeSent = true;
+        break;
+    case SCRIPT_SHOT:
+        break; // after the frame
+    }
+}
+
+void record_key(uint8_t code, bool down) {
+    ScriptEvent event{};
+    event.Pass = RecordPass;
+    event.Kind = down ? SCRIPT_DOWN : SCRIPT_UP;
+    event.Key = code;
+    Recorded.Events.push_back(event);
+}
+
+// The mouse as the coming pass will find it: the motion gathered since the last pass
+// and the buttons. The counters and the position are put back as they were.
+void record_mouse(int32_t pass) {
+    int x = 0, y = 0, dx = 0, dy = 0;
+    host_mouse_read(&x, &y);
+    int buttons = host_mouse_motion(&dx, &dy);
+    if (dx != 0 || dy != 0) host_feed_mouse_motion(dx, dy);
+    host_mouse_set_position(x, y);
+    if (dx == 0 && dy == 0 && buttons == RecordButtons) return;
+    ScriptEvent event{};
+    event.Pass = pass;
+    event.Kind = SCRIPT_MOUSE;
+    event.DX = dx < -32768 ? -32768 : dx > 32767 ? 32767 : dx;
+    event.DY = dy < -32768 ? -32768 : dy > 32767 ? 32767 : dy;
+    event.Buttons = buttons & 7;
+    RecordButtons = buttons;
+    Recorded.Events.push_back(event);
+}
+
+void write_recording() {
+    std::string path = Config.RecordFile;
+    std::string temporary = path + ".tmp";
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    std::string text = "# korvane input recording\n" + script_format(Recorded);
+    bool ok = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (out != nullptr && std::fclose(out) != 0) ok = false;
+    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return;
+    std::remove(temporary.c_str());
+    std::fprintf(stderr, "korvane: cannot write %s\n", path.c_str());
+}
+
+void print_bench() {
+    if (!LoopStarted) return;
+    double seconds = std::chrono::duration<double>(LoopEnd - LoopStart).count();
+    double frames = FrameCount;
+    double fps = seconds > 0 ? frames / seconds : 0;
+    double ns_per_pixel = frames > 0 ? seconds * 1e9 / (frames * 64000.0) : 0;
+    std::fflush(stdout);
+    std::printf("Bench: %d frames in %.3f s, %.1f frames/s, %.3f ns per pixel\n", FrameCount,
+                seconds, fps, ns_per_pixel);
+    std::fflush(stdout);
+}
+
+void at_exit() {
+    if (Config.RecordFile != nullptr) write_recording();
+    if (Config.Bench) print_bench();
+}
+
+} // namespace
+
+void session_idle() {
+    if (!key_handler_installed()) {
+        // The start prompt waits on the BIOS queue.
+        if (PromptAnswered) return;
+        if (Config.Input.HasPrompt) {
+            host_feed_key(key_bios_entry(Config.Input.PromptKey));
+            PromptAnswered = true;
+        }
+        return;
+    }
+    // A wait inside the loop (a fatal renderer message): the key events of the coming
+    // pass happened during it; with none left, Escape is pressed and released.
+    if (!scripted()) return;
+    if (NextEvent < Config.Input.Events.size()) {
+        int32_t pass = Config.Input.Events[NextEvent].Pass;
+        while (NextEvent < Config.Input.Events.size() &&
+               Config.Input.Events[NextEvent].Pass == pass)
+            apply_event(Config.Input.Events[NextEvent++]);
+        return;
+    }
+    feed_key(0x01, true);
+    feed_key(0x01, false);
+}
+
+void session_start(const SessionConfig& config) {
+    Config = config;
+    if (Config.Headless && !Config.Input.HasPrompt) {
+        // Headless, the prompt is answered by the script's prompt line; else a run with
+        // frames to draw (--frames, --shot, pass events) starts them with Space, and
+        // one without ends at the prompt with Escape.
+        Config.Input.HasPrompt = true;
+        Config.Input.PromptKey = Config.Input.Events.empty() ? 0x01 : 0x39;
+    }
+    host_set_idle_hook(session_idle);
+    if (Config.RecordFile != nullptr) KeyEventHook = record_key;
+    std::atexit(at_exit);
+}
+
+void session_prompt_answered(int32_t key) {
+    Recorded.HasPrompt = true;
+    Recorded.PromptKey = static_cast<uint8_t>(key);
+    PromptAnswered = true;
+}
+
+void session_before_pass(int32_t pass) {
+    if (!LoopStarted) {
+        LoopStarted = true;
+        LoopStart = std::chrono::steady_clock::now();
+        LoopEnd = LoopStart;
+    }
+    RecordPass = pass;
+    host_pump();
+    if (host_quit_requested() && !WindowCloseSeen) {
+        WindowCloseSeen = true; // a closed window ends the loop as Escape does
+        feed_key(0x01, true);
+    }
+    if (scripted()) {
+        if (NextEvent >= Config.Input.Events.size() && !EscapeSent) {
+            feed_key(0x01, true);
+            EscapeSent = true;
+        }
+        while (NextEvent < Config.Input.Events.size() &&
+               Config.Input.Events[NextEvent].Pass <= pass) {
+            const ScriptEvent& event = Config.Input.Events[NextEvent];
+            if (event.Kind == SCRIPT_SHOT && event.Pass == pass) break; // after the frame
+            if (event.Kind != SCRIPT_SHOT) apply_event(event);
+            ++NextEvent;
+        }
+    }
+    if (Config.RecordFile != nullptr) record_mouse(pass);
+    RecordPass = pass + 1;
+    // Mouse steering takes the pointer into the window.
+    host_set_capture_mouse(MouseSteering != 0);
+}
+
+void session_after_frame(int32_t pass) {
+    LoopEnd = std::chrono::steady_clock::now();
+    while (NextEvent < Config.Input.Events.size() && Config.Input.Events[NextEvent].Pass == pass &&
+           Config.Input.Events[NextEvent].Kind == SCRIPT_SHOT) {
+        const std::string& file = Config.Input.Events[NextEvent].File;
+        if (host_save_png(file.c_str()) != 0)
+            std::fprintf(stderr, "korvane: cannot write %s\n", file.c_str());
+        ++NextEvent;
+    }
+}

@@ -1,0 +1,27 @@
+// What runs around the frame loop besides the engine itself: scripted input (headless
+// or in the window), recording of the live input as a script, screenshots at chosen
+// passes, the benchmark summary, and the window's mouse capture.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/script.h"
+
+struct SessionConfig {
+    bool Headless = false;
+    bool HaveScript = false; // a script, --frames or --shot: the run ends by itself
+    Script Input;
+    bool Bench = false;
+    const char* RecordFile = nullptr;
+};
+
+// Installs the idle hook that answers waits from the script. Before text output starts.
+void session_start(const SessionConfig& config);
+// Start-up's prompt was answered with this key code.
+void session_prompt_answered(int32_t key);
+// Before player_control of pass `pass` (from 1): live events, the script's events.
+void session_before_pass(int32_t pass);
+// After the frame of that pass is presented: screenshots.
+void session_after_frame(int32_t pass);
+// What the idle hook does; for callers that chain their own hook in front of it.
+void session_idle();

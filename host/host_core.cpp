@@ -1,0 +1,168 @@
+// The virtual PC's machine state: open and close, video modes, the DAC, and the
+// dispatch of presenting and idling to the window backend.
+#include "host_internal.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+HostMachine Machine;
+
+const uint8_t HostStandardColours[16 * 3] = {
+    0,  0,  0,  0,  0,  42, 0,  42, 0,  0,  42, 42, 42, 0,  0,  42, 0,  42, 42, 21, 0,  42, 42, 42,
+    21, 21, 21, 21, 21, 63, 21, 63, 21, 21, 63, 63, 63, 21, 21, 63, 21, 63, 63, 63, 21, 63, 63, 63,
+};
+
+static void load_standard_palette() {
+    std::memset(Machine.Dac, 0, sizeof Machine.Dac);
+    std::memcpy(Machine.Dac, HostStandardColours, sizeof HostStandardColours);
+}
+
+static void clear_mode_buffer() {
+    if (Machine.Mode == HOST_MODE_TEXT) {
+        for (int i = 0; i < HOST_TEXT_COLUMNS * HOST_TEXT_ROWS; i++) {
+            Machine.Cells[i * 2] = ' ';
+            Machine.Cells[i * 2 + 1] = 0x07;
+        }
+    } else {
+        std::memset(Machine.Pixels, 0, sizeof Machine.Pixels);
+    }
+}
+
+int host_open(const HostConfig& config) {
+    if (Machine.Open) host_close();
+    Machine.Config = config;
+    Machine.Fps = std::max(0, config.Fps);
+    Machine.Quit = false;
+    Machine.Capture = config.CaptureMouse;
+    Machine.Mode = HOST_MODE_TEXT;
+    clear_mode_buffer();
+    load_standard_palette();
+    keyboard_reset(false);
+    mouse_reset();
+    host_mouse_set_present(true);
+    if (config.Backend == HOST_WINDOW) {
+        const char* program = config.Program && config.Program[0] ? config.Program
+                              : config.Title && config.Title[0]   ? config.Title
+                                                                  : "host";
+        if (window_open(config, program) != 0) return -1;
+    }
+    Machine.Open = true;
+    return 0;
+}
+
+void host_close() {
+    window_close();
+    Machine.Open = false;
+    host_memory_block(0);
+}
+
+HostBackend host_backend() {
+    return Machine.Config.Backend;
+}
+
+void host_set_mode(HostMode mode) {
+    Machine.Mode = mode;
+    clear_mode_buffer();
+    load_standard_palette();
+    mouse_reset();
+    window_mode_changed();
+}
+
+HostMode host_mode() {
+    return Machine.Mode;
+}
+uint8_t* host_text_cells() {
+    return Machine.Cells;
+}
+uint8_t* host_pixels() {
+    return Machine.Pixels;
+}
+
+int host_width() {
+    return Machine.Mode == HOST_MODE_VGA256 ? 320 : 640;
+}
+
+int host_height() {
+    switch (Machine.Mode) {
+    case HOST_MODE_VGA256:
+        return 200;
+    case HOST_MODE_VGA16:
+        return 480;
+    default:
+        return 400;
+    }
+}
+
+void host_set_dac(int first, int count, const uint8_t* rgb6) {
+    if (!rgb6) return;
+    for (int i = 0; i < count; i++) {
+        int entry = first + i;
+        if (entry < 0 || entry > 255) continue;
+        for (int c = 0; c < 3; c++) Machine.Dac[entry * 3 + c] = rgb6[i * 3 + c] & 63;
+    }
+}
+
+void host_get_dac(uint8_t rgb6[768]) {
+    std::memcpy(rgb6, Machine.Dac, 768);
+}
+
+void host_present() {
+    if (Machine.Config.Backend == HOST_WINDOW) window_present();
+}
+
+void host_set_fps(int fps) {
+    Machine.Fps = std::max(0, fps);
+}
+
+void host_screen_indices(uint8_t* out) {
+    int width = host_width(), height = host_height();
+    if (Machine.Mode != HOST_MODE_TEXT) {
+        std::memcpy(out, Machine.Pixels, size_t(width) * height);
+        if (Machine.Mode == HOST_MODE_VGA16)
+            for (int i = 0; i < width * height; i++) out[i] &= 15;
+        return;
+    }
+    for (int row = 0; row < HOST_TEXT_ROWS; row++) {
+        for (int column = 0; column < HOST_TEXT_COLUMNS; column++) {
+            const uint8_t* cell = Machine.Cells + (row * HOST_TEXT_COLUMNS + column) * 2;
+            const uint8_t* glyph = host_font_glyph(cell[0]);
+            uint8_t fg = cell[1] & 15, bg = cell[1] >> 4;
+            for (int y = 0; y < 16; y++) {
+                uint8_t bits = glyph[y / 2];
+                uint8_t* line = out + size_t(row * 16 + y) * width + column * 8;
+                for (int x = 0; x < 8; x++) line[x] = (bits & (0x80 >> x)) ? fg : bg;
+            }
+        }
+    }
+}
+
+void host_set_idle_hook(void (*hook)()) {
+    Machine.IdleHook = hook;
+}
+
+void host_pump() {
+    if (Machine.Config.Backend == HOST_WINDOW) window_pump();
+}
+
+void host_idle() {
+    if (Machine.IdleHook) Machine.IdleHook();
+    if (Machine.Config.Backend == HOST_WINDOW) window_idle();
+}
+
+bool host_quit_requested() {
+    return Machine.Quit;
+}
+
+void host_set_capture_mouse(bool on) {
+    Machine.Capture = on;
+    window_capture_changed();
+}
+
+static void* MemoryBlock = nullptr;
+
+void* host_memory_block(size_t bytes) {
+    std::free(MemoryBlock);
+    MemoryBlock = bytes ? std::calloc(bytes, 1) : nullptr;
+    return MemoryBlock;
+}

@@ -1,0 +1,121 @@
+// The mouse driver: position in the driver's coordinates of the current mode, motion
+// counters in mickeys (one per driver unit), buttons and the pointer's visibility.
+#include "host_internal.h"
+
+#include <algorithm>
+
+static bool Present = true;
+static int X = 0, Y = 0; // driver position
+static int MickeyX = 0, MickeyY = 0;
+static int Buttons = 0;
+static int Latched = 0; // pressed since the last read: a short click is seen once
+static bool Visible = false;
+
+void mouse_range(int* width, int* height) {
+    *width = 640;
+    *height = Machine.Mode == HOST_MODE_VGA16 ? 480 : 200;
+}
+
+// As a driver reset on a mode set: pointer hidden, in the middle, counters cleared.
+void mouse_reset() {
+    int width, height;
+    mouse_range(&width, &height);
+    X = width / 2;
+    Y = height / 2;
+    MickeyX = MickeyY = 0;
+    Visible = false;
+}
+
+bool mouse_pointer(int* px, int* py) {
+    switch (Machine.Mode) {
+    case HOST_MODE_VGA256:
+        *px = X / 2, *py = Y;
+        break;
+    case HOST_MODE_TEXT:
+        *px = X, *py = Y * 2;
+        break;
+    default:
+        *px = X, *py = Y;
+        break;
+    }
+    return Visible && Present;
+}
+
+bool host_mouse_present() {
+    return Present;
+}
+
+void host_mouse_set_present(bool present) {
+    Present = present;
+    if (!present) Buttons = Latched = MickeyX = MickeyY = 0;
+}
+
+static int read_buttons() {
+    int buttons = Buttons | Latched;
+    Latched = 0;
+    return Present ? buttons : 0;
+}
+
+int host_mouse_read(int* x, int* y) {
+    *x = X;
+    *y = Y;
+    return read_buttons();
+}
+
+int host_mouse_motion(int* dx, int* dy) {
+    *dx = MickeyX;
+    *dy = MickeyY;
+    MickeyX = MickeyY = 0;
+    return read_buttons();
+}
+
+static void move_to(int x, int y) {
+    int width, height;
+    mouse_range(&width, &height);
+    X = std::clamp(x, 0, width - 1);
+    Y = std::clamp(y, 0, height - 1);
+}
+
+void host_mouse_set_position(int x, int y) {
+    int old_x, old_y, new_x, new_y;
+    mouse_pointer(&old_x, &old_y);
+    move_to(x, y);
+    mouse_pointer(&new_x, &new_y);
+    if (new_x != old_x || new_y != old_y) window_mouse_warp(); // the window's pointer follows
+}
+
+void host_mouse_show(bool visible) {
+    Visible = visible;
+}
+
+// Counters are 16-bit in a real driver; ours saturate far beyond any real reading.
+static int add_mickeys(int counter, int delta) {
+    long long sum = (long long)counter + delta;
+    return int(std::clamp(sum, -1000000000LL, 1000000000LL));
+}
+
+void host_feed_mouse_motion(int dx, int dy) {
+    if (!Present) return;
+    MickeyX = add_mickeys(MickeyX, dx);
+    MickeyY = add_mickeys(MickeyY, dy);
+    move_to(int(std::clamp((long long)X + dx, -1LL << 20, 1LL << 20)),
+            int(std::clamp((long long)Y + dy, -1LL << 20, 1LL << 20)));
+}
+
+void host_feed_mouse_move(int x, int y) {
+    if (!Present) return;
+    int width, height;
+    mouse_range(&width, &height);
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    MickeyX = add_mickeys(MickeyX, x - X);
+    MickeyY = add_mickeys(MickeyY, y - Y);
+    X = x;
+    Y = y;
+}
+
+void host_feed_mouse_buttons(int buttons) {
+    if (!Present) return;
+    Latched |= buttons & ~Buttons & 7;
+    Buttons = buttons & 7;
+}

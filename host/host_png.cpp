@@ -1,0 +1,70 @@
+// PNG screenshots: 8-bit palette pictures of the program's own indices with the DAC
+// palette, written to a temporary name and renamed over the target when complete.
+#include "host_internal.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+static uint8_t widen(uint8_t v6) {
+    return uint8_t((v6 & 63) * 4 + (v6 & 63) / 16);
+}
+
+// libpng reports errors by longjmp: nothing with a destructor lives in this frame.
+static bool write_rows(FILE* out, png_bytep* rows, int width, int height, const uint8_t* rgb6) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_color palette[256];
+    for (int i = 0; i < 256; i++) {
+        palette[i].red = widen(rgb6[i * 3]);
+        palette[i].green = widen(rgb6[i * 3 + 1]);
+        palette[i].blue = widen(rgb6[i * 3 + 2]);
+    }
+    png_init_io(png, out);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette, 256);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+int host_write_png(const char* file, const uint8_t* indices, int width, int height,
+                   const uint8_t rgb6[768]) {
+    if (!file || !file[0] || !indices || width <= 0 || height <= 0 || width > 65536 ||
+        height > 65536)
+        return -1;
+    std::string temp = std::string(file) + ".tmp" + std::to_string(getpid());
+    FILE* out = std::fopen(temp.c_str(), "wb");
+    if (!out) return -1;
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; y++)
+        rows[size_t(y)] = const_cast<png_bytep>(indices) + size_t(y) * width;
+    bool ok = write_rows(out, rows.data(), width, height, rgb6);
+    ok = std::fflush(out) == 0 && ok;
+    ok = fsync(fileno(out)) == 0 && ok;
+    ok = std::fclose(out) == 0 && ok;
+    if (ok && std::rename(temp.c_str(), file) == 0) return 0;
+    std::remove(temp.c_str());
+    return -1;
+}
+
+int host_save_png(const char* file) {
+    static uint8_t screen[HOST_MAX_PIXELS];
+    host_screen_indices(screen);
+    return host_write_png(file, screen, host_width(), host_height(), Machine.Dac);
+}

@@ -1,0 +1,381 @@
+// The window backend: shows the machine's screen in a resizable SDL window (4:3,
+// nearest-neighbour, letterboxed), turns key events into scan codes and pointer events
+// into the mouse driver's readings, paces presented frames and waits without spinning.
+#include "host_internal.h"
+#include "host_window_keys.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+static SDL_Window* Window = nullptr;
+static SDL_Renderer* Renderer = nullptr;
+static SDL_Texture* Texture = nullptr;
+static int TextureWidth = 0, TextureHeight = 0;
+
+static uint8_t Screen[HOST_MAX_PIXELS]; // indices being shown
+static uint8_t Shown[HOST_MAX_PIXELS];  // the buffer (cells or pixels) last shown
+static HostMode ShownMode = HOST_MODE_TEXT;
+static uint8_t ShownDac[768];
+static uint32_t Argb[HOST_MAX_PIXELS];
+static int ShownPointerX = -1, ShownPointerY = -1;
+static bool ShownPointer = false;
+static bool NeedsRedraw = true;
+
+static bool Swallowed[SDL_NUM_SCANCODES]; // keys the host used (Alt+Enter, F12)
+static int ButtonMask = 0;
+static bool Relative = false;
+static bool CursorHidden = false;
+static bool FullScreen = false;
+static Uint64 NextFrame = 0;
+static int ShotNumber = 0;
+
+int window_open(const HostConfig& config, const char* program) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "%s: cannot open a window (no display?); try --headless\n", program);
+        return -1;
+    }
+    // The largest multiple of 320x240 that leaves some of the desktop free.
+    int scale = 2;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        scale = std::max(1, std::min((usable.w * 9 / 10) / 320, (usable.h * 9 / 10) / 240));
+    Window =
+        SDL_CreateWindow(config.Title ? config.Title : "", SDL_WINDOWPOS_CENTERED,
+                         SDL_WINDOWPOS_CENTERED, 320 * scale, 240 * scale, SDL_WINDOW_RESIZABLE);
+    if (Window) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
+    if (Window && !Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+    if (!Window || !Renderer) {
+        std::fprintf(stderr, "%s: cannot open a window (no display?); try --headless\n", program);
+        window_close();
+        return -1;
+    }
+    SDL_SetWindowMinimumSize(Window, 320, 240);
+    SDL_StopTextInput();
+    keyboard_reset((SDL_GetModState() & KMOD_NUM) != 0);
+    std::memset(Swallowed, 0, sizeof Swallowed);
+    ButtonMask = 0;
+    Relative = CursorHidden = FullScreen = false;
+    NextFrame = 0;
+    NeedsRedraw = true;
+    return 0;
+}
+
+void window_close() {
+    if (Texture) SDL_DestroyTexture(Texture);
+    if (Renderer) SDL_DestroyRenderer(Renderer);
+    if (Window) SDL_DestroyWindow(Window);
+    if (Window || Renderer || SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
+    Texture = nullptr;
+    Renderer = nullptr;
+    Window = nullptr;
+    TextureWidth = TextureHeight = 0;
+}
+
+// Where the 4:3 picture sits in a w x h area.
+static SDL_Rect letterbox(int w, int h) {
+    SDL_Rect r;
+    if (int64_t(w) * 3 > int64_t(h) * 4) {
+        r.h = h;
+        r.w = h * 4 / 3;
+    } else {
+        r.w = w;
+        r.h = w * 3 / 4;
+    }
+    r.w = std::max(r.w, 1);
+    r.h = std::max(r.h, 1);
+    r.x = (w - r.w) / 2;
+    r.y = (h - r.h) / 2;
+    return r;
+}
+
+static void update_capture() {
+    if (!Window) return;
+    bool focused = (SDL_GetWindowFlags(Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    bool want = Machine.Capture && Machine.Mode == HOST_MODE_VGA256 && focused;
+    if (want != Relative) {
+        SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
+        Relative = want;
+    }
+    int px, py;
+    bool hide = mouse_pointer(&px, &py) && !Relative; // the host draws its own pointer
+    if (hide != CursorHidden) {
+        SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+        CursorHidden = hide;
+    }
+}
+
+void window_mode_changed() {
+    if (!Window) return;
+    NeedsRedraw = true;
+    update_capture();
+}
+
+void window_capture_changed() {
+    update_capture();
+}
+
+// The arrow pointer: 'X' outline, 'o' fill.
+static const char* const Arrow[] = {
+    "X",        "XX",       "XoX",       "XooX",       "XoooX",      "XooooX",
+    "XoooooX",  "XooooooX", "XoooooooX", "XooooooooX", "XoooooXXXX", "XooXooX",
+    "XoX XooX", "XX  XooX", "X    XooX", "     XooX",  "      XX",
+};
+
+static void draw_pointer(int px, int py, int width, int height) {
+    for (int y = 0; y < int(sizeof Arrow / sizeof Arrow[0]); y++) {
+        for (int x = 0; Arrow[y][x]; x++) {
+            int sx = px + x, sy = py + y;
+            if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
+            if (Arrow[y][x] == 'X') Argb[sy * width + sx] = 0xFF000000u;
+            if (Arrow[y][x] == 'o') Argb[sy * width + sx] = 0xFFFFFFFFu;
+        }
+    }
+}
+
+static void show(bool only_if_changed) {
+    if (!Window) return;
+    int width = host_width(), height = host_height();
+    size_t count = size_t(width) * height;
+    // The program's own buffer is compared, so an unchanged text screen is not redrawn.
+    const uint8_t* source = Machine.Mode == HOST_MODE_TEXT ? Machine.Cells : Machine.Pixels;
+    size_t source_size = Machine.Mode == HOST_MODE_TEXT ? sizeof Machine.Cells : count;
+    int px, py;
+    bool pointer = mouse_pointer(&px, &py);
+    if (only_if_changed && !NeedsRedraw && Machine.Mode == ShownMode && pointer == ShownPointer &&
+        (!pointer || (px == ShownPointerX && py == ShownPointerY)) &&
+        std::memcmp(source, Shown, source_size) == 0 &&
+        std::memcmp(Machine.Dac, ShownDac, 768) == 0)
+        return;
+    host_screen_indices(Screen);
+    if (width != TextureWidth || height != TextureHeight) {
+        if (Texture) SDL_DestroyTexture(Texture);
+        Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    width, height);
+        if (!Texture) {
+            TextureWidth = TextureHeight = 0; // try again at the next frame
+            return;
+        }
+        TextureWidth = width;
+        TextureHeight = height;
+    }
+    uint32_t colours[256];
+    for (int i = 0; i < 256; i++) {
+        uint32_t c[3];
+        for (int k = 0; k < 3; k++) {
+            uint32_t v = Machine.Dac[i * 3 + k] & 63;
+            c[k] = v * 4 + v / 16;
+        }
+        colours[i] = 0xFF000000u | c[0] << 16 | c[1] << 8 | c[2];
+    }
+    for (size_t i = 0; i < count; i++) Argb[i] = colours[Screen[i]];
+    if (pointer) draw_pointer(px, py, width, height);
+    SDL_UpdateTexture(Texture, nullptr, Argb, width * 4);
+    int ow, oh;
+    SDL_GetRendererOutputSize(Renderer, &ow, &oh);
+    SDL_Rect dst = letterbox(ow, oh);
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Renderer);
+    SDL_RenderCopy(Renderer, Texture, nullptr, &dst);
+    SDL_RenderPresent(Renderer);
+    std::memcpy(Shown, source, source_size);
+    ShownMode = Machine.Mode;
+    std::memcpy(ShownDac, Machine.Dac, 768);
+    ShownPointer = pointer;
+    ShownPointerX = px;
+    ShownPointerY = py;
+    NeedsRedraw = false;
+}
+
+// The screen pixel under a window position, clamped to the screen.
+static void window_to_screen(int wx, int wy, int* px, int* py) {
+    int ww, wh;
+    SDL_GetWindowSize(Window, &ww, &wh);
+    SDL_Rect r = letterbox(ww, wh);
+    int width = host_width(), height = host_height();
+    *px = std::clamp(int(int64_t(wx - r.x) * width / r.w), 0, width - 1);
+    *py = std::clamp(int(int64_t(wy - r.y) * height / r.h), 0, height - 1);
+}
+
+static void screen_to_driver(int px, int py, int* x, int* y) {
+    switch (Machine.Mode) {
+    case HOST_MODE_VGA256:
+        *x = px * 2, *y = py;
+        break;
+    case HOST_MODE_TEXT:
+        *x = px, *y = py / 2;
+        break;
+    default:
+        *x = px, *y = py;
+        break;
+    }
+}
+
+static void pointer_moved(int wx, int wy) {
+    int px, py, cx, cy, x, y;
+    window_to_screen(wx, wy, &px, &py);
+    host_mouse_read(&x, &y);
+    bool shown = mouse_pointer(&cx, &cy);
+    (void)shown;
+    if (px == cx && py == cy) return; // same pixel: keep the driver's finer position
+    screen_to_driver(px, py, &x, &y);
+    host_feed_mouse_move(x, y);
+}
+
+void window_mouse_warp() {
+    if (!Window || Relative || SDL_GetMouseFocus() != Window) return;
+    int px, py, ww, wh;
+    mouse_pointer(&px, &py);
+    SDL_GetWindowSize(Window, &ww, &wh);
+    SDL_Rect r = letterbox(ww, wh);
+    int wx = r.x + int((int64_t(px) * 2 + 1) * r.w / (2 * host_width()));
+    int wy = r.y + int((int64_t(py) * 2 + 1) * r.h / (2 * host_height()));
+    SDL_WarpMouseInWindow(Window, wx, wy);
+}
+
+static bool exists(const std::string& name) {
+    struct stat info;
+    return stat(host_find_file(name.c_str()).c_str(), &info) == 0;
+}
+
+static void screenshot() {
+    for (int n = ShotNumber + 1; n <= 9999; n++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "SHOT%04d.PNG", n);
+        if (exists(name)) continue;
+        ShotNumber = n;
+        if (host_save_png(name) == 0) {
+            std::printf("screenshot %s\n", name);
+            std::fflush(stdout);
+        } else {
+            std::fprintf(stderr, "cannot write %s\n", name);
+        }
+        return;
+    }
+    std::fprintf(stderr, "no free screenshot name (SHOT0001.PNG to SHOT9999.PNG)\n");
+}
+
+static void key_event(const SDL_KeyboardEvent& key) {
+    SDL_Scancode code = key.keysym.scancode;
+    if (code <= SDL_SCANCODE_UNKNOWN || code >= SDL_NUM_SCANCODES) return;
+    bool down = key.state == SDL_PRESSED;
+    if (down && (code == SDL_SCANCODE_F12 ||
+                 ((key.keysym.mod & KMOD_ALT) && code == SDL_SCANCODE_RETURN))) {
+        Swallowed[code] = true;
+        if (key.repeat) return;
+        if (code == SDL_SCANCODE_F12) {
+            screenshot();
+        } else {
+            FullScreen = !FullScreen;
+            SDL_SetWindowFullscreen(Window, FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            NeedsRedraw = true;
+        }
+        return;
+    }
+    if (!down && Swallowed[code]) {
+        Swallowed[code] = false;
+        return;
+    }
+    uint8_t bytes[2];
+    int n = window_scan_bytes(code, down, bytes);
+    for (int i = 0; i < n; i++) host_feed_scan(bytes[i]);
+}
+
+static int sdl_button_bit(uint8_t button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return 1;
+    case SDL_BUTTON_RIGHT:
+        return 2;
+    case SDL_BUTTON_MIDDLE:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+static void handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        Machine.Quit = true;
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        key_event(event.key);
+        break;
+    case SDL_MOUSEMOTION:
+        if (Relative)
+            host_feed_mouse_motion(event.motion.xrel, event.motion.yrel);
+        else
+            pointer_moved(event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        int bit = sdl_button_bit(event.button.button);
+        if (!Relative && event.type == SDL_MOUSEBUTTONDOWN)
+            pointer_moved(event.button.x, event.button.y);
+        ButtonMask = event.type == SDL_MOUSEBUTTONDOWN ? ButtonMask | bit : ButtonMask & ~bit;
+        host_feed_mouse_buttons(ButtonMask);
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                ButtonMask = 0;
+                host_feed_mouse_buttons(0);
+            }
+            update_capture();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+            NeedsRedraw = true;
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void window_pump() {
+    if (!Window) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    update_capture();
+    if (NeedsRedraw) show(false);
+}
+
+void window_present() {
+    if (!Window) return;
+    show(false);
+    if (Machine.Fps > 0) {
+        Uint64 frequency = SDL_GetPerformanceFrequency();
+        Uint64 period = frequency / Uint64(Machine.Fps);
+        Uint64 now = SDL_GetPerformanceCounter();
+        // A late frame starts a new schedule instead of hurrying to catch up.
+        if (NextFrame == 0 || now > NextFrame + period) NextFrame = now;
+        NextFrame += period;
+        if (NextFrame > now) SDL_Delay(Uint32((NextFrame - now) * 1000 / frequency));
+    }
+    window_pump();
+}
+
+void window_idle() {
+    if (!Window) return;
+    window_pump();
+    show(true);
+    SDL_WaitEventTimeout(nullptr, 10);
+    window_pump();
+}

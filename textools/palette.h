@@ -1,0 +1,23 @@
+// The shared palette and the matching of picture colours onto it.
+//
+// A palette file holds 256 entries of red, green and blue as 6-bit values (768 bytes),
+// followed by 16 shade tables of 256 bytes. The tools read only the 768 colour bytes.
+// Index 0 is kept for the pictures' colour 0 (the see-through colour); indices 1 to 15
+// are never chosen, so textures use only 0 and 16 to 255.
+#pragma once
+
+#include <cstdint>
+
+constexpr int PALETTE_BYTES = 768;
+constexpr int SHADE_LEVELS = 16;
+constexpr int PALETTE_FILE_BYTES = PALETTE_BYTES + SHADE_LEVELS * 256; // 4,864
+
+// Reads the first 768 bytes of the palette file into palette (a shorter file leaves the
+// rest zero). Returns 1, or 0 when the file cannot be opened. The name is found
+// whatever its case on disk.
+int read_palette(uint8_t palette[PALETTE_BYTES], const char* name);
+
+// colour_map[i] = the palette index (16 to 255) nearest to picture colour i, colour 0
+// always 0; equal distances keep the lower index.
+void build_colour_map(const uint8_t picture_palette[PALETTE_BYTES],
+                      const uint8_t palette[PALETTE_BYTES], uint8_t colour_map[256]);
