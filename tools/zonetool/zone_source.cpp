@@ -15,7 +15,6 @@ struct Field {
     std::vector<Token> Items;
     char Separator; // ',' or '|' when there are several items, else 0
     bool Mixed;     // both separators used
-    bool Used;
 };
 
 // Which reference field of which record a name is to be resolved into.
@@ -71,10 +70,7 @@ struct Record {
 
 Field* find_field(Record* r, const char* name) {
     for (Field& f : r->Fields)
-        if (same_word(f.Name, name)) {
-            f.Used = true;
-            return &f;
-        }
+        if (same_word(f.Name, name)) return &f;
     return nullptr;
 }
 
@@ -415,7 +411,6 @@ void parse_line(const std::string& line, Zone* zone) {
         f.Column = t.Column;
         f.Separator = 0;
         f.Mixed = false;
-        f.Used = false;
         i += 2;
         f.ValueColumn = i < tokens.size() ? tokens[i].Column : int(line.size()) + 1;
         for (;;) {
