@@ -102,6 +102,11 @@ const Change Changes[] = {
     {"ObjectWithoutTexture", [](Zone* z) { z->Objects[0].Texture = -1; },
      "object 0: its Texture is none; the engine rejects"},
     {"ObjectAngle", [](Zone* z) { z->Objects[0].Angle = 360; }, "object 0: its Angle is 360"},
+    {"PointOffTheMap",
+     [](Zone* z) {
+         z->Points.push_back({-1, 8193});
+     },
+     "point 4: it lies at (-1, 8193), outside the editor's map (0 to 8192 in X and Y)"},
     // effects
     {"EffectBits", [](Zone* z) { z->Effects[0].Flags |= 0x10000; },
      "effect 0: Flags 65538 has bits set that no effect uses"},
