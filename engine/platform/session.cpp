@@ -71,12 +71,17 @@ void record_key(uint8_t code, bool down) {
 }
 
 // The mouse as the coming pass will find it: the motion gathered since the last pass
-// and the buttons. The driver's counters and position are put back as they were; the
-// motion that no read has taken yet is not recorded twice.
+// and the buttons, a click that began and ended since then included. The driver's
+// counters, position and unread click are put back as they were; the motion that no
+// read has taken yet is not recorded twice.
 void record_mouse(int32_t pass) {
     int x = 0, y = 0, dx = 0, dy = 0;
-    host_mouse_read(&x, &y);
-    int buttons = host_mouse_motion(&dx, &dy);
+    int buttons = host_mouse_read(&x, &y);  // held, or pressed since the last read
+    int held = host_mouse_motion(&dx, &dy); // held now
+    if (buttons != held) {
+        host_feed_mouse_buttons(buttons); // the press the player has not read yet
+        host_feed_mouse_buttons(held);
+    }
     if (dx != 0 || dy != 0) host_feed_mouse_motion(dx, dy);
     host_mouse_set_position(x, y);
     if (MouseMotionReads != RecordReads) PendingX = PendingY = 0; // taken meanwhile
