@@ -309,8 +309,10 @@ void select_mode() {
     draw_prev_next(STYLE_RAISED, STYLE_RAISED);
     Current = -1;
     RecordKind kind = mode_kind(Mode);
-    ListCount = kind == KIND_NONE ? 0 : kind_count(kind);
-    if (ListCount > 0) Current = 0;
+    if (kind != KIND_NONE && kind_count(kind) > 0) {
+        Current = 0;
+        ListCount = kind_count(kind);
+    }
     draw_panel();
 }
 

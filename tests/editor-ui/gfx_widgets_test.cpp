@@ -124,7 +124,9 @@ TEST_F(Gfx, ShadowText) {
     const uint8_t* glyph = host_font_glyph('Z');
     for (int r = 0; r < 8; r++)
         for (int c = 0; c < 8; c++)
-            if (glyph[r] & (0x80 >> c)) EXPECT_EQ(pixel(20 + c, 20 + r), WHITE);
+            if (glyph[r] & (0x80 >> c)) {
+                EXPECT_EQ(pixel(20 + c, 20 + r), WHITE);
+            }
     // Somewhere the black copy shows one pixel down and right.
     int black = 0;
     for (int y = 20; y <= 29; y++)

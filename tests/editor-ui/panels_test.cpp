@@ -2,6 +2,7 @@
 // template fall-back, flag toggles, edit sequences, templates, the points list.
 #include "fixture.h"
 
+#include "edit_ops.h"
 #include "input.h"
 #include "map_view.h"
 #include "model.h"
@@ -282,4 +283,22 @@ TEST_F(Panels, WallLayout) {
     EXPECT_TRUE(bevel_at(550, 165, 594, 178, BLACK, WHITE));           // editable
     EXPECT_TRUE(bevel_at(425, 110, 620, 410, WHITE, BLACK));
     EXPECT_TRUE(text_at(472, 118, " Wall 00/00 ", BLACK, LIGHT_GREY));
+}
+
+TEST_F(Panels, ANewFloorCopiesTheLastFloorEdited) {
+    select(MODE_FLOORS, 5);
+    click(500, 140,
+          "key CtrlBackspace\ntype 1\nkey Enter\nkey CtrlBackspace\ntype 0\nkey Enter\n"
+          "key CtrlBackspace\ntype 77\nkey Enter");
+    click(500, 290, "");
+    insert_record();
+    ASSERT_EQ(FloorCount, 7);
+    const Floor& f = Floors[6];
+    EXPECT_EQ(f.Flags, 1);
+    EXPECT_EQ(f.Height, 77);
+    EXPECT_EQ(f.Texture, 1);
+    EXPECT_EQ(f.Effect, 0);
+    EXPECT_EQ(Textures[1].Uses, 2);
+    EXPECT_EQ(Effects[0].Uses, 2);
+    EXPECT_TRUE(text_at(472, 118, " Floor 06/06 ", BLACK, LIGHT_GREY));
 }
