@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 #include "fixture.h"
@@ -473,6 +474,14 @@ TEST_F(ZoneIoTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(std::filesystem::exists("ROOM.ZON") && std::filesystem::exists("room.zon") &&
                  !std::filesystem::equivalent("ROOM.ZON", "room.zon"));
     EXPECT_NE(read_file("room.zon"), old);
+
+    // A file that cannot be written is not replaced (root may write anything).
+    if (geteuid() != 0) {
+        const Bytes kept = read_file("room.zon");
+        std::filesystem::permissions("room.zon", std::filesystem::perms::owner_read);
+        EXPECT_FALSE(write_zone_file("room.zon"));
+        EXPECT_EQ(read_file("room.zon"), kept);
+    }
 
     // Replacing a file keeps its permissions.
     std::filesystem::permissions("room.zon", std::filesystem::perms::owner_read |
