@@ -38,7 +38,23 @@ int window_open(const HostConfig& config, const char* program) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    // Without a display SDL falls back to drivers that show nothing; unless one was
+    // asked for by name, that counts as no display.
+    auto set = [](const char* name) {
+        const char* value = SDL_getenv(name);
+        return value && value[0];
+    };
+    bool wanted = set("SDL_VIDEODRIVER");
+    bool shown =
+        (wanted || set("DISPLAY") || set("WAYLAND_DISPLAY")) && SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (shown && !wanted) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            shown = false;
+        }
+    }
+    if (!shown) {
         std::fprintf(stderr, "%s: cannot open a window (no display?); try --headless\n", program);
         return -1;
     }

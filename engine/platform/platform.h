@@ -67,3 +67,4 @@ int32_t read_mouse_position(int32_t* x, int32_t* y);
 int32_t read_mouse_motion(int32_t* dx, int32_t* dy);
 void set_mouse_position(int32_t x, int32_t y);
 void setup_mouse();
+extern uint32_t MouseMotionReads; // read_mouse_motion calls so far (input recording)

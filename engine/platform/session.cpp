@@ -18,11 +18,14 @@ size_t NextEvent = 0; // first event not yet applied
 bool PromptAnswered = false;
 bool EscapeSent = false; // the end of the script (or a closed window) pressed Escape
 bool WindowCloseSeen = false;
+bool Captured = false; // the window holds the pointer
 
 // Recording.
 Script Recorded;
 int32_t RecordPass = 1; // live events now belong to this pass
 int32_t RecordButtons = 0;
+int PendingX = 0, PendingY = 0; // motion still in the driver's counters
+uint32_t RecordReads = 0;
 
 // Benchmark.
 bool LoopStarted = false;
@@ -68,19 +71,25 @@ void record_key(uint8_t code, bool down) {
 }
 
 // The mouse as the coming pass will find it: the motion gathered since the last pass
-// and the buttons. The counters and the position are put back as they were.
+// and the buttons. The driver's counters and position are put back as they were; the
+// motion that no read has taken yet is not recorded twice.
 void record_mouse(int32_t pass) {
     int x = 0, y = 0, dx = 0, dy = 0;
     host_mouse_read(&x, &y);
     int buttons = host_mouse_motion(&dx, &dy);
     if (dx != 0 || dy != 0) host_feed_mouse_motion(dx, dy);
     host_mouse_set_position(x, y);
-    if (dx == 0 && dy == 0 && buttons == RecordButtons) return;
+    if (MouseMotionReads != RecordReads) PendingX = PendingY = 0; // taken meanwhile
+    int new_x = dx - PendingX, new_y = dy - PendingY;
+    PendingX = dx;
+    PendingY = dy;
+    RecordReads = MouseMotionReads;
+    if (new_x == 0 && new_y == 0 && buttons == RecordButtons) return;
     ScriptEvent event{};
     event.Pass = pass;
     event.Kind = SCRIPT_MOUSE;
-    event.DX = dx < -32768 ? -32768 : dx > 32767 ? 32767 : dx;
-    event.DY = dy < -32768 ? -32768 : dy > 32767 ? 32767 : dy;
+    event.DX = new_x < -32768 ? -32768 : new_x > 32767 ? 32767 : new_x;
+    event.DY = new_y < -32768 ? -32768 : new_y > 32767 ? 32767 : new_y;
     event.Buttons = buttons & 7;
     RecordButtons = buttons;
     Recorded.Events.push_back(event);
@@ -143,6 +152,16 @@ void session_idle() {
 
 void session_start(const SessionConfig& config) {
     Config = config;
+    NextEvent = 0;
+    PromptAnswered = false;
+    EscapeSent = false;
+    WindowCloseSeen = false;
+    Recorded = Script();
+    RecordPass = 1;
+    RecordButtons = 0;
+    PendingX = PendingY = 0;
+    RecordReads = MouseMotionReads;
+    LoopStarted = false;
     if (Config.Headless && !Config.Input.HasPrompt) {
         // Headless, the prompt is answered by the script's prompt line; else a run with
         // frames to draw (--frames, --shot, pass events) starts them with Space, and
@@ -151,8 +170,10 @@ void session_start(const SessionConfig& config) {
         Config.Input.PromptKey = Config.Input.Events.empty() ? 0x01 : 0x39;
     }
     host_set_idle_hook(session_idle);
-    if (Config.RecordFile != nullptr) KeyEventHook = record_key;
-    std::atexit(at_exit);
+    KeyEventHook = Config.RecordFile != nullptr ? record_key : nullptr;
+    static bool exit_registered = false;
+    if (!exit_registered) std::atexit(at_exit);
+    exit_registered = true;
 }
 
 void session_prompt_answered(int32_t key) {
@@ -189,7 +210,10 @@ void session_before_pass(int32_t pass) {
     if (Config.RecordFile != nullptr) record_mouse(pass);
     RecordPass = pass + 1;
     // Mouse steering takes the pointer into the window.
-    host_set_capture_mouse(MouseSteering != 0);
+    if (pass == 1 || (MouseSteering != 0) != Captured) {
+        Captured = MouseSteering != 0;
+        host_set_capture_mouse(Captured);
+    }
 }
 
 void session_after_frame(int32_t pass) {

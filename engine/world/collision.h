@@ -17,7 +17,9 @@ struct CollisionPass {
 
 void collision_begin(CollisionPass* pass, bool push_enabled);
 // One wall with its bottom and top heights. Returns 1 when it pushed the player out of
-// the wall (the wall pass then stops and is run again), else 0.
+// the wall (the wall pass then stops and is run again), else 0. A wall that does not push
+// (also one that would, while the push is off) may give the floor, and the ceiling when it
+// has both edges, whatever the distance of the floor chosen so far.
 int16_t collide_wall(CollisionPass* pass, const Wall* wall, Fixed bottom, Fixed top);
 // After the last wall of a pass without a push.
 void collision_end(CollisionPass* pass);

@@ -13,7 +13,7 @@ struct TextureHeader {
     int16_t Height;   // stored columns (the picture's width)
     uint8_t Width2;   // smallest k with 2^k >= Width (9 above 256)
     uint8_t Height2;
-    uint8_t Frames;
+    uint8_t Frames;  // 0 in the file is loaded as 1
     uint8_t FPS;
     uint8_t Reserved[52];
 };

@@ -1,0 +1,167 @@
+// Floors and ceilings: the open run of every screen row, and the drawing of a finished
+// run as one span of a horizontal plane.
+#include <utility>
+
+#include "render/render.h"
+#include "render/render_state.h"
+
+static Floor* run_floor(int32_t row) {
+    int32_t index = HLines[row].RunFloor;
+    return index < 0 ? nullptr : Floors + index;
+}
+
+static void set_run_floor(int32_t row, const Floor* plane) {
+    HLines[row].RunFloor = plane == nullptr ? -1 : static_cast<int32_t>(plane - Floors);
+}
+
+static void close_row(int32_t row, int16_t column) {
+    draw_plane_span(static_cast<int16_t>(row), run_floor(row), HLines[row].RunStart, column);
+    HLines[row].RunFloor = -1;
+}
+
+static void open_row(int32_t row, int16_t column, const Floor* plane) {
+    HLines[row].RunStart = column;
+    set_run_floor(row, plane);
+}
+
+static int32_t clip_row(int32_t row) {
+    if (row < 0) return 0;
+    if (row > SCREEN_HEIGHT) return SCREEN_HEIGHT;
+    return row;
+}
+
+// Closes rows first..end-1 that began before the column, marking them closed by shrinking.
+static void close_shrunk(int32_t first, int32_t end, int16_t column) {
+    for (int32_t r = clip_row(first); r < clip_row(end); ++r) {
+        if (column > HLines[r].RunStart) {
+            close_row(r, column);
+            HLines[r].RunStart = -1;
+        }
+    }
+}
+
+static void open_rows(int32_t first, int32_t end, int16_t column, const Floor* plane) {
+    for (int32_t r = clip_row(first); r < clip_row(end); ++r) open_row(r, column, plane);
+}
+
+void update_plane_runs(int16_t x, Floor* plane, int16_t y1, int16_t y2, RowRange* range) {
+    if (y2 < y1) return;
+    if (range == nullptr) {
+        for (int32_t r = clip_row(y1); r < clip_row(y2); ++r) close_row(r, x);
+        return;
+    }
+    if (x == SCREEN_WIDTH - 1) {
+        int32_t first = y1, end = y2;
+        if (range->Bottom != -1) {
+            if (range->Top < first) first = range->Top;
+            if (range->Bottom > end) end = range->Bottom;
+        }
+        for (int32_t r = clip_row(first); r < clip_row(end); ++r) close_row(r, SCREEN_WIDTH);
+        return;
+    }
+    if (range->Bottom == -1) {
+        for (int32_t r = clip_row(y1); r < clip_row(y2); ++r) {
+            if (HLines[r].RunFloor < 0) open_row(r, x, plane);
+        }
+        *range = {y1, y2};
+        return;
+    }
+    if (range->Top == range->Bottom) {
+        range->Bottom = -1;
+        return;
+    }
+    const int16_t p1 = range->Top, p2 = range->Bottom;
+    if (p1 > y1) open_rows(y1, p1, x, plane);
+    if (p1 < y1) close_shrunk(p1, y1, x);
+    if (y2 < p2) close_shrunk(y2, p2, x);
+    if (y2 > p2) open_rows(p2, y2, x, plane);
+    *range = {y1, y2};
+}
+
+// Rows of a square texture of 2^s texels each way: both coordinates advance in one
+// 32-bit sum, s integer bits each, the map's X in the low half.
+template <int S>
+static void run_span(uint8_t* dst, int32_t count, const uint8_t* pixels, uint32_t p, uint32_t step,
+                     const uint8_t* shade) {
+    for (int32_t n = 0; n < count; ++n) {
+        uint32_t cw = p >> (32 - S);
+        uint32_t cu = (p & 0xFFFFu) >> (16 - S);
+        dst[n] = shade[pixels[(cw << S) + cu]];
+        p += step;
+    }
+}
+
+using SpanRun = void (*)(uint8_t*, int32_t, const uint8_t*, uint32_t, uint32_t, const uint8_t*);
+
+template <int... S> struct SpanRuns {
+    static constexpr SpanRun table[sizeof...(S)] = {&run_span<S + 1>...};
+};
+
+template <int... I> static constexpr SpanRuns<I...> make_runs(std::integer_sequence<int, I...>) {
+    return {};
+}
+
+static constexpr auto span_runs = make_runs(std::make_integer_sequence<int, 16>());
+
+// Any other texture: the same walk, each read wrapped into the frame.
+static void run_span_wrapped(uint8_t* dst, int32_t count, const uint8_t* pixels,
+                             uint32_t frame_size, uint32_t s, uint32_t p, uint32_t step,
+                             const uint8_t* shade) {
+    for (int32_t n = 0; n < count; ++n) {
+        uint32_t cw = static_cast<uint32_t>(static_cast<uint64_t>(p) >> (32 - s));
+        uint32_t cu = (p & 0xFFFFu) >> (16 - s);
+        uint64_t offset = (static_cast<uint64_t>(cw) << s) + cu;
+        dst[n] = shade[pixels[offset % frame_size]];
+        p += step;
+    }
+}
+
+void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
+    if (plane == nullptr || x2 <= x1 || row == ThePlayer.HorizonRow) return;
+    if (row < 0 || row >= SCREEN_HEIGHT) return;
+    int32_t first = x1 < 0 ? 0 : x1;
+    int32_t end = x2 > SCREEN_WIDTH ? SCREEN_WIDTH : x2;
+    if (end <= first) return;
+    const Texture* texture = plane->Texture;
+    if (texture == nullptr || PaletteBlock == nullptr || texture->FramePixels == nullptr) return;
+    const int32_t width = texture->Header.Width, height = texture->Header.Height;
+    if (width <= 0 || height <= 0 || texture->Header.Frames == 0) return;
+
+    Fixed u = ThePlayer.X;
+    Fixed w = fixed_sub(0, ThePlayer.Y);
+    const Effect* effect = plane->Effect;
+    if (effect != nullptr && (effect->Flags & EFFECT_TEXMOVE) != 0) {
+        u = fixed_add(u, effect->OffsetU);
+        w = fixed_add(w, effect->OffsetV);
+    }
+    const Fixed rows_off = int_to_fixed(row - ThePlayer.HorizonRow);
+    const Fixed D =
+        fixed_mul(fixed_div(fixed_sub(ThePlayer.Height, plane->Height), rows_off), FOCAL_H);
+    u = fixed_add(u, fixed_mul(D, ThePlayer.LeftRayX));
+    w = fixed_add(w, fixed_mul(D, ThePlayer.LeftRayY));
+    const Fixed q = fixed_div(D, int_to_fixed(SCREEN_WIDTH));
+    const Fixed du = fixed_mul(q, fixed_sub(ThePlayer.RightRayX, ThePlayer.LeftRayX));
+    const Fixed dw = fixed_mul(q, fixed_sub(ThePlayer.RightRayY, ThePlayer.LeftRayY));
+    u = fixed_add(u, fixed_mul(du, int_to_fixed(first)));
+    w = fixed_add(w, fixed_mul(dw, int_to_fixed(first)));
+
+    const uint8_t* shade = shade_table(shade_level(effect, D));
+
+    uint32_t s = texture->Header.Width2;
+    if (s > 16) s = 16;
+    const uint32_t shift = 16 - s;
+    auto upper = [shift](Fixed value) { return (static_cast<uint32_t>(value) << shift) >> 16; };
+    const uint32_t p = (upper(w) << 16) | upper(u);
+    const uint32_t step = (upper(dw) << 16) | upper(du);
+    uint8_t* dst = Pix + row * SCREEN_WIDTH + first;
+    const int32_t count = end - first;
+    DrawnCounts.SpanPixels += count;
+    ++DrawnCounts.SpanRuns;
+    if (s >= 1 && width == (1 << s) && height == (1 << s)) {
+        span_runs.table[s - 1](dst, count, texture->FramePixels, p, step, shade);
+    } else {
+        run_span_wrapped(dst, count, texture->FramePixels,
+                         static_cast<uint32_t>(width) * static_cast<uint32_t>(height), s, p, step,
+                         shade);
+    }
+}

@@ -1,0 +1,127 @@
+// The renderer's own records and buffers: the VDraw pool with its three ordered lists,
+// the VLine entries of the see-through faces and the open floor runs of every row.
+// Shared by the passes of engine/render; nothing outside the renderer needs them.
+#pragma once
+
+#include <cstdint>
+
+#include "world/world.h"
+
+constexpr int32_t SCREEN_WIDTH = 320;
+constexpr int32_t SCREEN_HEIGHT = 200;
+
+constexpr int32_t VDRAW_POOL = 100;  // records in the pool; a frame may use 99
+constexpr int32_t VLINE_POOL = 2560; // entries in the pool; a frame may use 2,559
+constexpr int32_t VDRAW_BYTES = 16000;
+constexpr int32_t VLINE_BYTES = 10240;
+constexpr int32_t HLINE_BYTES = 1200;
+constexpr int32_t PIX_BYTES = 64000;
+
+// Flags of a record beyond the wall flags.
+constexpr uint16_t VDRAW_OBJECT = 0x4000;
+constexpr uint16_t VDRAW_SKY = 0x8000;
+
+constexpr Fixed NEAR_LIMIT = 16 * FIXED_ONE;
+constexpr Fixed FOCAL_H = 240 * FIXED_ONE;
+constexpr Fixed FOCAL_V = 200 * FIXED_ONE;
+constexpr Fixed SKY_RATE = 0x44446; // texture columns per degree of view angle
+constexpr int16_t ACTIVE_KEY_MAX = 15999;
+
+// The view-frame position of a clipped wall end (the only fields of the point copy
+// that the renderer reads).
+struct VDrawEnd {
+    Fixed ViewAhead, ViewLeft;
+};
+
+struct VLine {
+    int16_t Top, Bottom; // rows of the visible face span, bottom excluded
+};
+
+struct RowRange {
+    int16_t Top, Bottom; // Bottom -1: no range yet
+};
+
+struct VDraw {
+    uint16_t Flags;
+    int16_t Key;
+    int16_t FirstColumn, EndColumn;
+    int16_t SpanTop, SpanBottom;
+    RowRange FloorRange, CeilingRange;
+    const Wall* SourceWall;
+    struct Texture* Texture;
+    struct Effect* Effect;
+    VDraw* Prev;
+    VDraw* Next;
+    VLine* VLines;
+    VDrawEnd End1, End2;
+    Fixed BotRow1, BotRow2, TopRow1, TopRow2;
+    Fixed BotRow, TopRow, Depth;
+    Fixed BotStep, TopStep, DepthStep;
+    Fixed UStep, VStep;
+    Fixed UStart, USpan;
+    Fixed FaceHeight;
+};
+static_assert(sizeof(VDraw) * VDRAW_POOL <= VDRAW_BYTES, "the pool must fit its buffer");
+
+// One row's open floor or ceiling run. The plane is kept as its index in Floors
+// (-1 for none) so that the 200 entries fit their 1,200 bytes.
+#pragma pack(push, 2)
+struct HLine {
+    int16_t RunStart;
+    int32_t RunFloor;
+};
+#pragma pack(pop)
+static_assert(sizeof(HLine) * SCREEN_HEIGHT == HLINE_BYTES);
+
+extern VDraw* VDraws;
+extern VLine* VLines;
+extern HLine* HLines;
+extern int32_t VDrawCount;
+extern int32_t VLineCount;
+
+// The six fixed records; the sky record is the active list's tail.
+extern VDraw WaitingHead, WaitingTail;
+extern VDraw ActiveHead, SkyRecord;
+extern VDraw DeferredHead, DeferredTail;
+
+// Pixels and runs drawn since start-up, by columns (walls, sky, objects) and by spans
+// (floors, ceilings): the work a frame asks of the pixel loops.
+struct RenderCounts {
+    int64_t ColumnPixels, ColumnRuns;
+    int64_t SpanPixels, SpanRuns;
+};
+extern RenderCounts DrawnCounts;
+
+void list_insert(VDraw* record, VDraw* start);
+VDraw* list_unlink(VDraw* record);
+// Empties the three lists (start of the wall pass).
+void lists_reset();
+// Prints the limit message (also to standard error), waits for a key and ends the run.
+[[noreturn]] void render_limit_failure(const char* message);
+
+void draw_column(int16_t column, VDraw* record);
+void update_plane_runs(int16_t column, Floor* plane, int16_t y1, int16_t y2, RowRange* range);
+void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2);
+
+// Screen column of a view-frame position (ahead not below the near limit).
+inline int16_t screen_column(Fixed ahead, Fixed left) {
+    int32_t offset = fixed_int(fixed_mul(fixed_div(left, ahead), FOCAL_H));
+    return static_cast<int16_t>(static_cast<uint16_t>(160u - static_cast<uint32_t>(offset)));
+}
+
+// Shade level 0..15 by depth, or by the effect's fade value while Fading is set.
+inline int32_t shade_level(const Effect* effect, Fixed depth) {
+    int32_t level;
+    if (effect != nullptr && (effect->Flags & EFFECT_FADING) != 0) {
+        level = fixed_int(effect->FadeValue);
+    } else {
+        level = fixed_int(fixed_div(depth, ThePlayer.ShadeDistance));
+    }
+    if (level > 15) level = 15;
+    if (level < 0) level = 0;
+    return level;
+}
+
+inline const uint8_t* shade_table(int32_t level) {
+    return PaletteBlock + 768 + 256 * level;
+}

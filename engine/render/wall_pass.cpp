@@ -1,0 +1,137 @@
+// The wall pass: visibility, clipping to the view's edges, projection into VDraw records,
+// and the player's collision and floor finding for every wall.
+#include <cstdlib>
+
+#include "render/render.h"
+#include "render/render_state.h"
+#include "world/collision.h"
+
+constexpr int16_t LAST_PUSH_PASS = 15; // the 16th pass of a frame does not push
+
+static Fixed wall_bottom(const Wall& wall) {
+    if ((wall.Flags & WALL_BOTEDGE) != 0 && wall.BotFloor != nullptr) return wall.BotFloor->Height;
+    return wall.Bot;
+}
+
+static Fixed wall_top(const Wall& wall) {
+    if ((wall.Flags & WALL_TOPEDGE) != 0 && wall.TopFloor != nullptr) return wall.TopFloor->Height;
+    return wall.Top;
+}
+
+static int64_t magnitude(Fixed v) {
+    return std::llabs(static_cast<int64_t>(v));
+}
+
+// Where the wall from (a1, l1) along (ea, -el) crosses the edge line left = k * ahead;
+// false when it does not cross between its ends farther than the near limit.
+static bool cut_at_edge(Fixed k, Fixed a1, Fixed l1, Fixed ea, Fixed el, Fixed* t, Fixed* a) {
+    Fixed num = fixed_sub(l1, fixed_mul(k, a1));
+    Fixed den = fixed_add(el, fixed_mul(k, ea));
+    if (magnitude(den) <= magnitude(num)) return false;
+    *t = fixed_div(num, den);
+    if (*t <= 0 || *t >= FIXED_ONE) return false;
+    *a = fixed_add(a1, fixed_mul(*t, ea));
+    return *a > NEAR_LIMIT;
+}
+
+static void start_pass() {
+    VDrawCount = 0;
+    VLineCount = 0;
+    lists_reset();
+    Fixed horizon = int_to_fixed(ThePlayer.HorizonRow);
+    SkyRecord.BotRow = horizon;
+    SkyRecord.TopRow = fixed_sub(horizon, FOCAL_V);
+    int32_t view = static_cast<int32_t>(ThePlayer.Heading) + ThePlayer.LookOffset;
+    int32_t r = view % 72;
+    SkyRecord.UStart = fixed_mul(int_to_fixed(72 - r), SKY_RATE);
+}
+
+// Fills R from the wall; false when the wall is not seen.
+static bool project_wall(VDraw* R, const Wall& wall, Fixed zb, Fixed zt) {
+    const Point& p1 = *wall.Point1;
+    const Point& p2 = *wall.Point2;
+    R->End1 = {p1.ViewAhead, p1.ViewLeft};
+    R->End2 = {p2.ViewAhead, p2.ViewLeft};
+    R->UStart = 0;
+    R->USpan = wall.Length;
+
+    const Fixed a1 = p1.ViewAhead, l1 = p1.ViewLeft;
+    const Fixed ea = fixed_sub(p2.ViewAhead, a1);
+    const Fixed el = fixed_sub(l1, p2.ViewLeft);
+    Fixed t, a;
+    const Fixed left_slope = fixed_div(161 * FIXED_ONE, FOCAL_H);
+    if (cut_at_edge(left_slope, a1, l1, ea, el, &t, &a)) {
+        R->End1 = {a, fixed_sub(l1, fixed_mul(t, el))};
+        R->UStart = fixed_mul(t, wall.Length);
+    }
+    const Fixed right_slope = fixed_div(-160 * FIXED_ONE, FOCAL_H);
+    if (cut_at_edge(right_slope, a1, l1, ea, el, &t, &a)) {
+        R->End2 = {a, fixed_sub(l1, fixed_mul(t, el))};
+        R->USpan = fixed_mul(t, wall.Length);
+    }
+    R->USpan = fixed_sub(R->USpan, R->UStart);
+
+    Fixed ec = fixed_sub(R->End1.ViewLeft, R->End2.ViewLeft);
+    if ((el > 0 && ec < 0) || (el < 0 && ec > 0)) return false;
+    if (R->End1.ViewAhead < NEAR_LIMIT || R->End2.ViewAhead < NEAR_LIMIT) return false;
+
+    R->FirstColumn = screen_column(R->End1.ViewAhead, R->End1.ViewLeft);
+    R->EndColumn = screen_column(R->End2.ViewAhead, R->End2.ViewLeft);
+    int32_t w = R->EndColumn - R->FirstColumn;
+    // A first column at -1000 or less would not sort above the waiting list's head.
+    if (R->FirstColumn >= SCREEN_WIDTH || R->EndColumn <= 0 || w <= 0 || R->FirstColumn <= -1000)
+        return false;
+
+    const Fixed s1 = fixed_div(FOCAL_V, R->End1.ViewAhead);
+    const Fixed s2 = fixed_div(FOCAL_V, R->End2.ViewAhead);
+    const Fixed horizon = int_to_fixed(ThePlayer.HorizonRow);
+    const Fixed below = fixed_sub(ThePlayer.Height, zb);
+    const Fixed above = fixed_sub(ThePlayer.Height, zt);
+    R->BotRow1 = fixed_add(horizon, fixed_mul(s1, below));
+    R->BotRow2 = fixed_add(horizon, fixed_mul(s2, below));
+    R->TopRow1 = fixed_add(horizon, fixed_mul(s1, above));
+    R->TopRow2 = fixed_add(horizon, fixed_mul(s2, above));
+
+    const Fixed columns = int_to_fixed(w);
+    R->BotStep = fixed_div(fixed_sub(R->BotRow2, R->BotRow1), columns);
+    R->TopStep = fixed_div(fixed_sub(R->TopRow2, R->TopRow1), columns);
+    R->DepthStep = fixed_div(fixed_sub(R->End2.ViewAhead, R->End1.ViewAhead), columns);
+    R->BotRow = R->BotRow1;
+    R->TopRow = R->TopRow1;
+    R->Depth = fixed_add(R->End1.ViewAhead, R->DepthStep);
+
+    R->FaceHeight = fixed_sub(zt, zb);
+    R->Texture = wall.Texture;
+    R->Effect = wall.Effect;
+    R->CeilingRange.Bottom = -1;
+    R->FloorRange.Bottom = -1;
+
+    if ((R->Flags & WALL_MASKED) != 0) {
+        R->VLines = VLines + VLineCount;
+        VLineCount += w;
+        if (VLineCount >= VLINE_POOL) render_limit_failure("Out of VLines!\n");
+    }
+    return true;
+}
+
+int16_t wall_pass(int16_t pass) {
+    start_pass();
+    CollisionPass collision;
+    collision_begin(&collision, pass <= LAST_PUSH_PASS);
+    for (int32_t i = 0; i < WallCount; ++i) {
+        const Wall& wall = Walls[i];
+        VDraw* R = VDraws + VDrawCount;
+        R->Flags = wall.Flags;
+        R->SourceWall = &wall;
+        const Fixed zb = wall_bottom(wall);
+        const Fixed zt = wall_top(wall);
+        if (collide_wall(&collision, &wall, zb, zt) != 0) return 1;
+        if (!project_wall(R, wall, zb, zt)) continue;
+        R->Key = R->FirstColumn;
+        list_insert(R, &WaitingHead);
+        ++VDrawCount;
+        if (VDrawCount >= VDRAW_POOL) render_limit_failure("Out of VDraws!\n");
+    }
+    collision_end(&collision);
+    return 0;
+}

@@ -1,0 +1,321 @@
+// The engine's zone reader. The file is a signature word and tagged chunks of 16-bit
+// little-endian words; the walk tests the seven tags in the order P T V E F W O, pass
+// after pass, until the words read are used up.
+//
+// The walk runs three times over the same bytes: first to find the chunks and check
+// that each lies inside the bytes read, then to check every count and reference against
+// the records that exist when the chunk is reached, and only then to build the world.
+// A zone that fails a check is refused before anything is loaded from it.
+#include <cstring>
+
+#include "platform/platform.h"
+#include "world/world.h"
+#include "world/zone_reader.h"
+
+namespace {
+
+constexpr uint16_t ZONE_SIGNATURE = 0x435A;
+
+enum ChunkKind : int16_t { CHUNK_P, CHUNK_T, CHUNK_V, CHUNK_E, CHUNK_F, CHUNK_W, CHUNK_O };
+constexpr int CHUNK_KINDS = 7;
+
+constexpr uint16_t ChunkTag[CHUNK_KINDS] = {'P', 'T', 'V', 'E', 'F', 'W', 'O'};
+// Words per record; the 'P' chunk has no count and is always 13 words.
+constexpr int32_t RecordWords[CHUNK_KINDS] = {0, 8, 2, 22, 4, 11, 5};
+constexpr int32_t P_CHUNK_WORDS = 13;
+constexpr int32_t NAME_BYTES = 16;
+
+struct ChunkRef {
+    ChunkKind Kind;
+    int32_t Pos; // word position of the tag
+};
+
+// Every chunk takes at least two words, so the words of one read hold at most this many.
+ChunkRef Chunks[ZONE_READ_BYTES / 4];
+int32_t ChunkTotal = 0;
+
+const uint8_t* ZoneBytes = nullptr;
+int32_t ZoneWords = 0;
+
+uint16_t uword(int32_t pos) {
+    return static_cast<uint16_t>(ZoneBytes[2 * pos] | (ZoneBytes[2 * pos + 1] << 8));
+}
+int16_t sword(int32_t pos) {
+    return static_cast<int16_t>(uword(pos));
+}
+
+int16_t chunk_count(const ChunkRef& chunk) {
+    return sword(chunk.Pos + 1);
+}
+// Word position of field `field` of record `index` of a counted chunk.
+int32_t record_word(const ChunkRef& chunk, int32_t index, int32_t field) {
+    return chunk.Pos + 2 + index * RecordWords[chunk.Kind] + field;
+}
+
+[[noreturn]] void bad_zone() {
+    text_print("Bad zone file format!\n");
+    sys_exit(1);
+}
+
+// ---- walk: find the chunks ------------------------------------------------------------
+
+void find_chunks() {
+    ChunkTotal = 0;
+    int32_t pos = 1;
+    do {
+        int32_t pass_start = pos;
+        for (int kind = 0; kind < CHUNK_KINDS; ++kind) {
+            if (pos >= ZoneWords || uword(pos) != ChunkTag[kind]) continue;
+            int32_t size = P_CHUNK_WORDS;
+            if (kind != CHUNK_P) {
+                if (pos + 1 >= ZoneWords) bad_zone();
+                int16_t count = sword(pos + 1);
+                if (count < 0) bad_zone();
+                size = 2 + count * RecordWords[kind];
+            }
+            if (size > ZoneWords - pos) bad_zone();
+            Chunks[ChunkTotal++] = {static_cast<ChunkKind>(kind), pos};
+            pos += size;
+        }
+        // A word that is none of the seven tags would stop the walk for good.
+        if (pos == pass_start && pos < ZoneWords) bad_zone();
+    } while (pos < ZoneWords);
+}
+
+// ---- walk: check counts and references --------------------------------------------------
+
+bool in_range(int16_t index, int32_t count) {
+    return index >= 0 && index < count;
+}
+// An optional reference: negative is none, anything else must name a record.
+bool optional_ok(int16_t index, int32_t count) {
+    return index < 0 || index < count;
+}
+
+void check_chunks() {
+    int32_t count[CHUNK_KINDS] = {};
+    bool player_seen = false;
+    // The floors that walls refer to are those of the last 'F' chunk; their textures
+    // were resolved against the textures that existed when that chunk was read.
+    const ChunkRef* floor_chunk = nullptr;
+    int32_t floor_texture_count = 0;
+    auto floor_drawable = [&](int16_t floor) {
+        if (!in_range(floor, count[CHUNK_F])) return false;
+        return in_range(sword(record_word(*floor_chunk, floor, 2)), floor_texture_count);
+    };
+
+    for (int32_t c = 0; c < ChunkTotal; ++c) {
+        const ChunkRef& chunk = Chunks[c];
+        if (chunk.Kind == CHUNK_P) {
+            player_seen = true;
+            continue;
+        }
+        int16_t n = chunk_count(chunk);
+        auto field = [&](int32_t i, int32_t f) { return sword(record_word(chunk, i, f)); };
+        for (int32_t i = 0; i < n; ++i) {
+            switch (chunk.Kind) {
+            case CHUNK_F:
+                if (!optional_ok(field(i, 3), count[CHUNK_E])) bad_zone();
+                break;
+            case CHUNK_W: {
+                uint16_t flags = static_cast<uint16_t>(field(i, 0));
+                if (!in_range(field(i, 1), count[CHUNK_V])) bad_zone();
+                if (!in_range(field(i, 2), count[CHUNK_V])) bad_zone();
+                int16_t texture = field(i, 7);
+                if (!optional_ok(texture, count[CHUNK_T])) bad_zone();
+                if ((flags & WALL_VISIBLE) && texture < 0) bad_zone();
+                if (!optional_ok(field(i, 8), count[CHUNK_E])) bad_zone();
+                int16_t top_floor = field(i, 9);
+                int16_t bot_floor = field(i, 10);
+                if (!optional_ok(top_floor, count[CHUNK_F])) bad_zone();
+                if (!optional_ok(bot_floor, count[CHUNK_F])) bad_zone();
+                if ((flags & WALL_TOPEDGE) && !floor_drawable(top_floor)) bad_zone();
+                if ((flags & WALL_BOTEDGE) && !floor_drawable(bot_floor)) bad_zone();
+                if (field(i, 5) == 0 && field(i, 6) == 0) bad_zone(); // Length 0
+                break;
+            }
+            case CHUNK_O:
+                if (!in_range(field(i, 1), count[CHUNK_V])) bad_zone();
+                if (!in_range(field(i, 4), count[CHUNK_T])) bad_zone();
+                break;
+            default:
+                break;
+            }
+        }
+        count[chunk.Kind] = n;
+        if (chunk.Kind == CHUNK_F) {
+            floor_chunk = &chunk;
+            floor_texture_count = count[CHUNK_T];
+        }
+    }
+    if (!player_seen) bad_zone();
+}
+
+// ---- walk: build the world ------------------------------------------------------------
+
+Fixed value_of(int32_t pos) {
+    return int_to_fixed(sword(pos));
+}
+// A rate per second in the file becomes a step per frame.
+Fixed delta_of(int32_t pos) {
+    return fixed_div(int_to_fixed(sword(pos)), int_to_fixed(12));
+}
+
+// The checks have made every reference that matters valid; anything else out of range
+// (negative, or a floor texture that no wall draws) is left as none.
+template <typename Record> Record* resolve(Record* array, int16_t count, int16_t index) {
+    return index >= 0 && index < count ? &array[index] : nullptr;
+}
+
+void copy_name(char* name, int32_t pos) {
+    std::memcpy(name, ZoneBytes + 2 * pos, NAME_BYTES);
+    name[NAME_BYTES] = 0;
+}
+
+template <typename Record> Record* allocate(int16_t count, const char* message) {
+    auto* array = static_cast<Record*>(heap_alloc(count * static_cast<int32_t>(sizeof(Record))));
+    if (array == nullptr) {
+        text_print(message);
+        sys_exit(1);
+    }
+    return array;
+}
+
+void build_player(const ChunkRef& chunk) {
+    ThePlayer = {};
+    ThePlayer.X = value_of(chunk.Pos + 2);
+    ThePlayer.Y = value_of(chunk.Pos + 3);
+    ThePlayer.Height = value_of(chunk.Pos + 4);
+    ThePlayer.HorizonRow = 100;
+    ThePlayer.ShadeDistance = int_to_fixed(160);
+    char name[NAME_BYTES + 1];
+    copy_name(name, chunk.Pos + 5);
+    load_palette(name);
+}
+
+void build_chunk(const ChunkRef& chunk) {
+    if (chunk.Kind == CHUNK_P) {
+        build_player(chunk);
+        return;
+    }
+    int16_t n = chunk_count(chunk);
+    auto word = [&](int32_t i, int32_t f) { return record_word(chunk, i, f); };
+    auto field = [&](int32_t i, int32_t f) { return sword(word(i, f)); };
+    switch (chunk.Kind) {
+    case CHUNK_T:
+        TextureCount = n;
+        Textures = allocate<Texture>(n, "Cannot allocate memory for Texs!\n");
+        for (int32_t i = 0; i < n; ++i) {
+            char name[NAME_BYTES + 1];
+            copy_name(name, word(i, 0));
+            load_texture(&Textures[i], name);
+        }
+        break;
+    case CHUNK_V:
+        PointCount = n;
+        Points = allocate<Point>(n, "Cannot allocate memory for Points!\n");
+        for (int32_t i = 0; i < n; ++i) {
+            Points[i] = {};
+            Points[i].X = value_of(word(i, 0));
+            Points[i].Y = value_of(word(i, 1));
+        }
+        break;
+    case CHUNK_E:
+        EffectCount = n;
+        Effects = allocate<Effect>(n, "Cannot allocate memory for Effects!\n");
+        for (int32_t i = 0; i < n; ++i) {
+            Effect& e = Effects[i];
+            e.Flags = uword(word(i, 0)) | static_cast<uint32_t>(uword(word(i, 1))) << 16;
+            e.OffsetU = value_of(word(i, 2));
+            e.DeltaU = delta_of(word(i, 3));
+            e.OffsetV = value_of(word(i, 4));
+            e.DeltaV = delta_of(word(i, 5));
+            Fixed* groups[4][4] = {{&e.TopValue, &e.TopMin, &e.TopMax, &e.TopDelta},
+                                   {&e.BotValue, &e.BotMin, &e.BotMax, &e.BotDelta},
+                                   {&e.HValue, &e.HMin, &e.HMax, &e.HDelta},
+                                   {&e.FadeValue, &e.FadeMin, &e.FadeMax, &e.FadeDelta}};
+            for (int32_t g = 0; g < 4; ++g) {
+                int32_t base = word(i, 6 + 4 * g);
+                *groups[g][0] = value_of(base);
+                *groups[g][1] = value_of(base + 1);
+                *groups[g][2] = value_of(base + 2);
+                *groups[g][3] = delta_of(base + 3);
+            }
+        }
+        break;
+    case CHUNK_F: {
+        FloorCount = n;
+        Floors = static_cast<Floor*>(heap_alloc(n * static_cast<int32_t>(sizeof(Floor))));
+        if (Floors == nullptr && n != 0) {
+            text_print("Cannot allocate memory for Floors!\n");
+            sys_exit(1);
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            Floor& f = Floors[i];
+            f.Flags = uword(word(i, 0));
+            f.Height = value_of(word(i, 1));
+            f.Texture = resolve(Textures, TextureCount, field(i, 2));
+            f.Effect = resolve(Effects, EffectCount, field(i, 3));
+        }
+        break;
+    }
+    case CHUNK_W:
+        WallCount = n;
+        Walls = allocate<Wall>(n, "Cannot allocate memory for Walls!\n");
+        for (int32_t i = 0; i < n; ++i) {
+            Wall& w = Walls[i];
+            w.Flags = uword(word(i, 0));
+            w.Point1 = resolve(Points, PointCount, field(i, 1));
+            w.Point2 = resolve(Points, PointCount, field(i, 2));
+            w.Top = value_of(word(i, 3));
+            w.Bot = value_of(word(i, 4));
+            w.Length = static_cast<Fixed>(uword(word(i, 5)) |
+                                          static_cast<uint32_t>(uword(word(i, 6))) << 16);
+            w.Texture = resolve(Textures, TextureCount, field(i, 7));
+            w.Effect = resolve(Effects, EffectCount, field(i, 8));
+            w.TopFloor = resolve(Floors, FloorCount, field(i, 9));
+            w.BotFloor = resolve(Floors, FloorCount, field(i, 10));
+        }
+        break;
+    case CHUNK_O:
+        ObjectCount = n;
+        Objects = allocate<Object>(n, "Cannot allocate memory for Objects!\n");
+        for (int32_t i = 0; i < n; ++i) {
+            Object& o = Objects[i];
+            o.Spare = field(i, 0);
+            o.Point = resolve(Points, PointCount, field(i, 1));
+            o.Height = value_of(word(i, 2));
+            o.Angle = field(i, 3);
+            o.Texture = resolve(Textures, TextureCount, field(i, 4));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+int16_t read_zone_bytes(const uint8_t* bytes, int32_t count) {
+    if (count > ZONE_READ_BYTES) count = ZONE_READ_BYTES;
+    if (count < 0) count = 0;
+    ZoneBytes = bytes;
+    ZoneWords = count / 2; // an odd last byte is ignored
+    if (ZoneWords < 1 || uword(0) != ZONE_SIGNATURE) bad_zone();
+    find_chunks();
+    check_chunks();
+    for (int32_t c = 0; c < ChunkTotal; ++c) build_chunk(Chunks[c]);
+    return 0;
+}
+
+int16_t read_zone_file(const char* name) {
+    int32_t handle = file_open(name, 0);
+    if (handle <= 0) {
+        text_print("Cannot open zone file!\n");
+        sys_exit(1);
+    }
+    static uint8_t buffer[ZONE_READ_BYTES];
+    int32_t bytes = file_read(handle, buffer, ZONE_READ_BYTES);
+    file_close(handle);
+    return read_zone_bytes(buffer, bytes);
+}

@@ -1,0 +1,221 @@
+// korvane run as a user runs it: in a directory of its own, with no standard input.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int32_t Zone = -1; // heap bytes the empty zone takes
+
+struct Outcome {
+    int Code;
+    std::string Out, Err;
+};
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+const std::string BANNER = " Korvane version 0.45                \n"
+                           "Extended memory total: 16384K\n"
+                           "\n"
+                           "Loading zone KORVANE.ZON and allocating memory... ";
+
+std::string report() {
+    return "OK\n"
+           "Loaded:\n"
+           "       Textures: 0\n"
+           "       Effects:  0\n"
+           "       Points:   0\n"
+           "       Floors:   0\n"
+           "       Walls:    0\n"
+           "       Objects:  0\n"
+           "\n"
+           "Extended memory available: " +
+           available_kilobytes(Zone) +
+           "\n"
+           "\n"
+           "\n"
+           "Press a key to run demo (ESC to exit) ...\n";
+}
+
+std::string frames_end(int frames) {
+    return "Total frames: " + std::to_string(frames) + "\n\nSee you later ... \n";
+}
+
+class Program : public ::testing::Test {
+  protected:
+    fs::path Directory;
+
+    void SetUp() override {
+        char name[] = "/tmp/korvane-program-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        Directory = name;
+    }
+    void TearDown() override { fs::remove_all(Directory); }
+
+    void add_data() {
+        fs::copy_file(KORVANE_MATH_TABLE, Directory / "MATH.TBL");
+        write_empty_zone(Directory);
+        write_palette(Directory);
+        if (Zone < 0) { // measured once, in this process, on the same zone
+            fs::path previous = fs::current_path();
+            fs::current_path(Directory);
+            HostConfig config;
+            config.Backend = HOST_HEADLESS;
+            host_open(config);
+            text_init();
+            Zone = zone_bytes();
+            host_close();
+            fs::current_path(previous);
+        }
+    }
+    Outcome run(const std::string& arguments) {
+        std::string command = "cd '" + Directory.string() +
+                              "' && DISPLAY= WAYLAND_DISPLAY= timeout 60 '" KORVANE_PROGRAM "' " +
+                              arguments + " >.out 2>.err </dev/null";
+        int status = std::system(command.c_str());
+        Outcome result;
+        result.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.Out = read_file(Directory / ".out");
+        result.Err = read_file(Directory / ".err");
+        fs::remove(Directory / ".out");
+        fs::remove(Directory / ".err");
+        return result;
+    }
+};
+
+} // namespace
+
+TEST_F(Program, EndsWithTheMessageOfEachMissingFile) {
+    Outcome run1 = run("--headless");
+    EXPECT_EQ(run1.Code, 1);
+    EXPECT_EQ(run1.Out, BANNER + "Cannot open MATH file\n");
+    EXPECT_EQ(run1.Err, "");
+
+    fs::copy_file(KORVANE_MATH_TABLE, Directory / "math.tbl"); // found by its DOS name
+    Outcome run2 = run("--headless --frames 3");
+    EXPECT_EQ(run2.Code, 1);
+    EXPECT_EQ(run2.Out, BANNER + "Cannot open zone file!\n");
+}
+
+TEST_F(Program, EscapeAtThePromptEndsWithCodeZero) {
+    add_data();
+    Outcome result = run("--headless");
+    EXPECT_EQ(result.Code, 0);
+    EXPECT_EQ(result.Out, BANNER + report());
+    EXPECT_EQ(result.Err, "");
+}
+
+TEST_F(Program, RunsTheScriptedFramesAndReportsThem) {
+    add_data();
+    Outcome result = run("--headless --frames 5");
+    EXPECT_EQ(result.Code, 0);
+    EXPECT_EQ(result.Out, BANNER + report() + frames_end(5));
+
+    write_file(Directory / "walk.txt", "prompt Enter\n2 down Up\n4 up Up\n4 shot four.png\n");
+    result = run("--headless --script walk.txt --shot 2:two.png");
+    EXPECT_EQ(result.Code, 0);
+    EXPECT_EQ(result.Out, BANNER + report() + frames_end(5));
+    EXPECT_TRUE(fs::exists(Directory / "two.png"));
+    EXPECT_TRUE(fs::exists(Directory / "four.png"));
+
+    write_file(Directory / "esc.txt", "prompt Escape\n5 quit\n");
+    result = run("--headless --script esc.txt");
+    EXPECT_EQ(result.Code, 0);
+    EXPECT_EQ(result.Out, BANNER + report());
+}
+
+TEST_F(Program, RecordingReplaysToTheSameRun) {
+    add_data();
+    write_file(Directory / "live.txt",
+               "prompt Space\n2 down Up\n3 mouse 40 -8 1\n3 down 4B\n4 up Up\n5 mouse 0 0\n"
+               "6 shot a.png\n7 down Escape\n");
+    Outcome live = run("--headless --script live.txt --record rec.txt");
+    ASSERT_EQ(live.Code, 0) << live.Err;
+    std::string recorded = read_file(Directory / "rec.txt");
+    EXPECT_EQ(recorded, "# korvane input recording\n"
+                        "prompt Space\n"
+                        "2 down Up\n"
+                        "3 down 4B\n"
+                        "3 mouse 40 -8 1\n"
+                        "4 up Up\n"
+                        "5 mouse 0 0 0\n"
+                        "7 down Escape\n");
+    Outcome replay = run("--headless --script rec.txt --shot 6:b.png");
+    EXPECT_EQ(replay.Code, 0);
+    EXPECT_EQ(replay.Out, live.Out);
+    EXPECT_EQ(read_file(Directory / "a.png"), read_file(Directory / "b.png"));
+}
+
+TEST_F(Program, BenchPrintsItsSummary) {
+    add_data();
+    Outcome result = run("--headless --frames 20 --bench");
+    EXPECT_EQ(result.Code, 0);
+    std::string last = result.Out.substr(result.Out.rfind("Bench:"));
+    EXPECT_EQ(result.Out.substr(0, result.Out.size() - last.size()),
+              BANNER + report() + frames_end(20));
+    EXPECT_EQ(last.rfind("Bench: 20 frames in ", 0), 0u) << last;
+    EXPECT_NE(last.find(" frames/s, "), std::string::npos) << last;
+    EXPECT_NE(last.find(" ns per pixel\n"), std::string::npos) << last;
+}
+
+TEST_F(Program, RefusesBadCommandLinesAndScripts) {
+    add_data();
+    struct Case {
+        const char* Arguments;
+        const char* Error; // first line on standard error
+    };
+    const Case cases[] = {
+        {"--headless --frames 0",
+         "korvane: --frames needs a whole number from 1 to 2147483647, not '0'"},
+        {"--headless --frames", "korvane: --frames needs a value"},
+        {"--headless --shot 3", "korvane: --shot needs N:FILE.png, not '3'"},
+        {"--headless --shot x:a.png",
+         "korvane: --shot needs a whole number from 1 to 2147483647, not 'x'"},
+        {"--headless --fps -1", "korvane: --fps needs a whole number from 0 to 1000, not '-1'"},
+        {"--bogus", "korvane: unknown option '--bogus'"},
+        {"--headless --script missing.txt", "korvane: cannot open script missing.txt"},
+        {"--headless --script bad.txt", "korvane: bad.txt:2: unknown key 'Hyper'"},
+        {"--headless --record no/such/dir/rec.txt", "korvane: cannot write no/such/dir/rec.txt"},
+    };
+    write_file(Directory / "bad.txt", "prompt Space\n3 down Hyper\n");
+    for (const Case& c : cases) {
+        Outcome result = run(c.Arguments);
+        EXPECT_EQ(result.Code, 1) << c.Arguments;
+        EXPECT_EQ(result.Out, "") << c.Arguments;
+        EXPECT_EQ(result.Err.substr(0, result.Err.find('\n')), c.Error) << c.Arguments;
+    }
+    Outcome help = run("--help");
+    EXPECT_EQ(help.Code, 0);
+    EXPECT_EQ(help.Out.rfind("Usage: korvane [--headless]", 0), 0u);
+    Outcome version = run("--version");
+    EXPECT_EQ(version.Code, 0);
+    EXPECT_EQ(version.Out, "korvane 0.45\n");
+}
+
+TEST_F(Program, WithoutADisplayTheWindowSaysSo) {
+    add_data();
+    Outcome result = run("");
+    EXPECT_EQ(result.Code, 1);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_NE(result.Err.find("--headless"), std::string::npos) << result.Err;
+    EXPECT_EQ(result.Err.find('\n'), result.Err.size() - 1) << result.Err; // one line
+}

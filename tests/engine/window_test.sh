@@ -1,0 +1,81 @@
+#!/bin/sh
+# korvane in a real window under a virtual X server: a key at the prompt starts the loop,
+# Escape ends it, and the terminal gets the frame count.
+#   window_test.sh KORVANE MATH.TBL
+set -u
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+table=$2
+work=$(mktemp -d /tmp/korvane-window-XXXXXX)
+display=$(( 100 + $$ % 400 ))
+xvfb_pid=
+korvane_pid=
+cleanup() {
+    [ -n "$korvane_pid" ] && kill "$korvane_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- stdout"; cat "$work/out"; echo "--- stderr"; cat "$work/err"; exit 1; }
+
+cp "$table" "$work/MATH.TBL"
+# A zone with nothing in it (the player's start, the palette's name, six empty chunks)
+# and a palette.
+printf 'ZCP\0\0\0\0\0\0\0@\0PALETTE.PAL\0\0\0\0\0T\0\0\0V\0\0\0E\0\0\0F\0\0\0W\0\0\0O\0\0\0' \
+    > "$work/KORVANE.ZON"
+head -c 4864 /dev/zero > "$work/PALETTE.PAL"
+: > "$work/out"; : > "$work/err"
+
+# A free display number near the chosen one.
+for try in 0 1 2 3 4 5 6 7 8 9; do
+    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
+    display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+i=0
+until xdotool getmouselocation >/dev/null 2>&1; do
+    i=$((i + 1)); [ $i -gt 100 ] && fail "Xvfb did not start"; sleep 0.1
+done
+
+cd "$work"
+"$program" --fps 30 --record rec.txt >out 2>err </dev/null &
+korvane_pid=$!
+
+window=$(timeout 20 xdotool search --sync --name Korvane | head -n 1)
+[ -n "$window" ] || fail "no window"
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+
+# The prompt: wait until it is printed, then press a key.
+i=0
+until grep -q "Press a key to run demo" out; do
+    i=$((i + 1)); [ $i -gt 200 ] && fail "no prompt"; sleep 0.05
+done
+xdotool key --window "$window" --clearmodifiers space 2>/dev/null || true
+xdotool key space
+sleep 0.5
+kill -0 "$korvane_pid" 2>/dev/null || fail "korvane ended at the prompt"
+xdotool keydown Up; sleep 0.2; xdotool keyup Up
+xdotool mousemove_relative 60 0
+sleep 0.3
+xdotool key Escape
+
+i=0
+while kill -0 "$korvane_pid" 2>/dev/null; do
+    i=$((i + 1)); [ $i -gt 200 ] && fail "korvane did not end after Escape"; sleep 0.05
+done
+wait "$korvane_pid"; code=$?
+korvane_pid=
+[ "$code" = 0 ] || fail "exit code $code"
+frames=$(sed -n 's/^Total frames: \([0-9][0-9]*\)$/\1/p' out)
+[ -n "$frames" ] || fail "no frame count"
+[ "$frames" -ge 2 ] || fail "only $frames frames in a second of running"
+tail -n 3 out | head -n 1 | grep -qx "Total frames: $frames" || fail "report is not the end"
+
+# The recording replays headless to the same run.
+grep -qx "prompt Space" rec.txt || fail "the recording has no prompt line: $(cat rec.txt)"
+grep -q "^[0-9]* down Up$" rec.txt || fail "the recording missed the Up key: $(cat rec.txt)"
+"$program" --headless --script rec.txt >replayed 2>&1 </dev/null || fail "replay failed: $(cat replayed)"
+cmp -s out replayed || fail "the replay printed another run: $(cat replayed)"
+echo "window run: $frames frames, replayed"

@@ -1,0 +1,100 @@
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform_fixture.h"
+
+namespace fs = std::filesystem;
+
+class Files : public Machine {
+  protected:
+    fs::path Directory;
+    std::vector<int32_t> Reads; // the size asked of each read call
+
+    void SetUp() override {
+        Machine::SetUp();
+        char name[] = "/tmp/korvane-files-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        Directory = name;
+        Watched = this;
+        DosRead = counting_read;
+    }
+    void TearDown() override {
+        DosRead = dos_read;
+        Watched = nullptr;
+        fs::remove_all(Directory);
+        Machine::TearDown();
+    }
+    std::string make_file(const std::string& name, size_t bytes) {
+        std::string path = (Directory / name).string();
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        for (size_t i = 0; i < bytes; ++i)
+            std::fputc(static_cast<int>((i * 7 + i / 251) & 0xFF), out);
+        std::fclose(out);
+        return path;
+    }
+    static inline Files* Watched = nullptr;
+    static inline int32_t FailAfter = -1; // the read call that fails (-1: none)
+    static int32_t counting_read(int32_t handle, uint8_t* buffer, int32_t count) {
+        Watched->Reads.push_back(count);
+        if (FailAfter >= 0 && static_cast<int32_t>(Watched->Reads.size()) > FailAfter) return -1;
+        return dos_read(handle, buffer, count);
+    }
+};
+
+TEST_F(Files, ReadsInChunksOf65520) {
+    struct Case {
+        size_t FileBytes;
+        int32_t Asked, Returned;
+        std::vector<int32_t> Chunks;
+    };
+    const std::vector<Case> cases = {
+        {200000, 200000, 200000, {65520, 65520, 65520, 3440}},
+        {1000, 1000, 1000, {1000}},
+        {1000, 2880, 1000, {2880}},             // short file: one read, fewer bytes
+        {65520, 100000, 65520, {65520, 34480}}, // the second read brings nothing
+        {131040, 131040, 131040, {65520, 65520}},
+        {10, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        std::string path = make_file("data.bin", c.FileBytes);
+        int32_t handle = file_open(path.c_str(), 0);
+        ASSERT_GT(handle, 0);
+        std::vector<uint8_t> buffer(static_cast<size_t>(c.Asked) + 16, 0xAA);
+        Reads.clear();
+        EXPECT_EQ(file_read(handle, buffer.data(), c.Asked), c.Returned) << c.FileBytes;
+        EXPECT_EQ(Reads, c.Chunks) << c.FileBytes;
+        for (int32_t i = 0; i < c.Returned; ++i)
+            ASSERT_EQ(buffer[static_cast<size_t>(i)],
+                      static_cast<uint8_t>((i * 7 + i / 251) & 0xFF));
+        for (size_t i = static_cast<size_t>(c.Returned); i < buffer.size(); ++i)
+            ASSERT_EQ(buffer[i], 0xAA); // nothing written beyond what came
+        file_close(handle);
+    }
+}
+
+TEST_F(Files, FailedReadKeepsWhatCameBefore) {
+    std::string path = make_file("data.bin", 200000);
+    int32_t handle = file_open(path.c_str(), 0);
+    ASSERT_GT(handle, 0);
+    std::vector<uint8_t> buffer(200000);
+    FailAfter = 2;
+    int32_t got = file_read(handle, buffer.data(), 200000);
+    FailAfter = -1;
+    EXPECT_EQ(got, 2 * 65520);
+    EXPECT_EQ(Reads.size(), 3u);
+    file_close(handle);
+}
+
+TEST_F(Files, OpensByDosNameAndRefusesWhatIsNoFile) {
+    make_file("palette.pal", 16);
+    std::string upper = (Directory / "PALETTE.PAL").string();
+    int32_t handle = file_open(upper.c_str(), 0);
+    EXPECT_GT(handle, 0);
+    file_close(handle);
+    EXPECT_EQ(file_open((Directory / "MISSING.TEX").string().c_str(), 0), -1);
+    EXPECT_EQ(file_open(Directory.string().c_str(), 0), -1); // a directory
+    EXPECT_EQ(file_open("", 0), -1);
+}

@@ -1,0 +1,85 @@
+// Whole frames of small zones, checked against rows and columns computed from the geometry.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+class RenderEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override { render_test_setup(); }
+};
+static auto* const environment = ::testing::AddGlobalTestEnvironment(new RenderEnvironment);
+
+// A wall 256 ahead from heights 0 to 128 with the eye at 64: 200/256 rows per unit,
+// so its top edge lies on row 100 - 50 and its bottom edge on row 100 + 50.
+TEST(WholeFrame, WallAheadWithFloorAndCeiling) {
+    ZoneBuilder z;
+    int brick = brick_texture(z), fl = floor_texture(z), ce = ceiling_texture(z);
+    int floor0 = z.floor(0, fl), ceil128 = z.floor(128, ce);
+    int a = z.point(256, 400), b = z.point(256, -400);
+    z.wall(WALL_VISIBLE | WALL_TOPEDGE | WALL_BOTEDGE, a, b, 0, 0, brick, floor0, ceil128);
+    z.install();
+    set_player(0, 0, 64, 0);
+    clear_frame();
+    int64_t before = render_drawn_pixels();
+    draw_frame();
+    save_frame_png("wall_ahead");
+    EXPECT_EQ(render_drawn_pixels() - before, 64000); // every pixel once, no overdraw
+    for (int x : {0, 80, 160, 240, 319}) {
+        for (int y = 0; y < 200; ++y) {
+            int code = code_of(pix(x, y));
+            if (x == 160 && y < 50) {
+                EXPECT_TRUE(code == CODE_CEIL_A || code == CODE_CEIL_B) << x << "," << y;
+            } else if (x == 160 && y < 150) {
+                EXPECT_TRUE(code == CODE_BRICK || code == CODE_MORTAR) << x << "," << y;
+            } else if (x == 160) {
+                EXPECT_TRUE(code == CODE_FLOOR_A || code == CODE_FLOOR_B) << x << "," << y;
+            }
+            EXPECT_NE(code, CODE_UNDRAWN) << x << "," << y;
+        }
+    }
+}
+
+TEST(WholeFrame, SceneViews) {
+    ZoneBuilder z;
+    build_scene(z);
+    z.install();
+    struct View {
+        const char* name;
+        int x, y;
+        int16_t heading, look, horizon;
+    } views[] = {
+        {"scene_hall", 128, 256, 0, 0, 100},     {"scene_opening", 400, 256, 0, 0, 100},
+        {"scene_yard", 620, 300, 10, 0, 100},    {"scene_grille", 700, 450, 0, 0, 100},
+        {"scene_look_up", 700, 100, 30, 0, 180}, {"scene_back", 1400, 600, 200, 0, 100},
+    };
+    for (const View& v : views) {
+        set_player(v.x, v.y, 64, v.heading, v.look, v.horizon);
+        clear_frame();
+        draw_frame();
+        save_frame_png(v.name);
+    }
+}
+
+// Regression guards: frames of the scene from a few places. They change only when the
+// picture does; the checks above say whether a picture is right.
+TEST(WholeFrame, SceneCrcs) {
+    ZoneBuilder z;
+    build_scene(z);
+    z.install();
+    struct Guard {
+        int x, y;
+        int16_t heading, look, horizon;
+        uint32_t crc;
+    } guards[] = {
+        {128, 256, 0, 0, 100, 0xB2FF0F3D},
+        {620, 300, 10, 0, 100, 0x29B85643},
+        {700, 450, 0, 0, 100, 0x7F9A377B},
+        {1400, 600, 200, -20, 60, 0x1E7CAA96},
+    };
+    clear_frame(); // then frame after frame, as the engine draws them
+    for (const Guard& g : guards) {
+        set_player(g.x, g.y, 64, g.heading, g.look, g.horizon);
+        draw_frame();
+        EXPECT_EQ(frame_crc(), g.crc) << g.x << "," << g.y;
+    }
+}

@@ -1,0 +1,416 @@
+// The player's control, frame by frame: speeds and their run-down, the hop and the jump,
+// gravity with floor and ceiling, the view keys, the mouse and the angles and rays.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine.h"
+#include "platform/platform.h"
+#include "test_platform.h"
+#include "world/control.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr Fixed F(int32_t v) {
+    return v * FIXED_ONE;
+}
+double real(Fixed v) {
+    return v / 65536.0;
+}
+
+enum : uint8_t {
+    ESCAPE = 0x01,
+    TAB = 0x0F,
+    KEY_W = 0x11,
+    KEY_A = 0x1E,
+    KEY_S = 0x1F,
+    KEY_D = 0x20,
+    KEY_X = 0x2D,
+    KEY_M = 0x32,
+    PAD_STAR = 0x37,
+    LEFT_ALT = 0x38,
+    PAD_SLASH = 0xB5,
+    RIGHT_ALT = 0xB8,
+    UP = 0xC8,
+    LEFT = 0xCB,
+    RIGHT = 0xCD,
+    DOWN = 0xD0,
+    PAD_UP = 0x48,
+};
+
+class Control : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test_world_reset();
+        ThePlayer.Height = F(64);
+        ThePlayer.HorizonRow = 100;
+        ThePlayer.ShadeDistance = F(160);
+        ThePlayer.FloorBelow = &ground;
+        player_control(); // standing still, facing angle 0
+    }
+    static void press(uint8_t key) { KeyState[key] = 1; }
+    static void release(uint8_t key) { KeyState[key] = 0; }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) player_control();
+    }
+
+    Floor ground = floor_at(0);
+};
+
+TEST_F(Control, ForwardSpeedRunsDownAfterRelease) {
+    press(UP);
+    std::vector<Fixed> steps;
+    for (int i = 0; i < 3; ++i) {
+        Fixed x = ThePlayer.X;
+        player_control();
+        steps.push_back(ThePlayer.X - x);
+    }
+    EXPECT_EQ(steps, (std::vector<Fixed>{F(16), F(16), F(16)}));
+    release(UP);
+    steps.clear();
+    for (int i = 0; i < 14; ++i) {
+        Fixed x = ThePlayer.X;
+        player_control();
+        steps.push_back(ThePlayer.X - x);
+    }
+    std::vector<Fixed> expected;
+    for (int k = 1; k <= 11; ++k) expected.push_back(F(16) - k * 87381); // 14.67 .. 1.33
+    expected.insert(expected.end(), {4, 0, 0});
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(ThePlayer.Y, 0);
+}
+
+TEST_F(Control, TurnRunsDownTowardMinusInfinity) {
+    const struct {
+        uint8_t Key;
+        std::vector<int16_t> Changes;
+    } cases[] = {{LEFT, {6, 4, 3, 2, 0, 0}}, {RIGHT, {-6, -5, -4, -3, -1, 0}}};
+    for (const auto& c : cases) {
+        ThePlayer.TurnSpeed = ThePlayer.TurnDecel = 0;
+        std::vector<int16_t> changes;
+        press(c.Key);
+        for (int i = 0; i < 6; ++i) {
+            int16_t heading = ThePlayer.Heading;
+            player_control();
+            changes.push_back(static_cast<int16_t>(ThePlayer.Heading - heading));
+            release(c.Key);
+        }
+        EXPECT_EQ(changes, c.Changes);
+    }
+}
+
+TEST_F(Control, WalkingBobsTheEye) {
+    press(UP);
+    std::vector<double> eye;
+    std::vector<Fixed> climb;
+    for (int i = 0; i < 13; ++i) {
+        player_control();
+        eye.push_back(real(ThePlayer.Height));
+        climb.push_back(ThePlayer.ClimbSpeed);
+    }
+    // The hop of the first frame, up to 72.0, down again, landing on the sixth frame
+    // after it with the next hop; then the same again.
+    const double expected[] = {64, 69.33, 72, 72, 69.33, 64, 64, 69.33, 72, 72, 69.33, 64, 64};
+    for (size_t i = 0; i < std::size(expected); ++i) EXPECT_NEAR(eye[i], expected[i], 0.01) << i;
+    EXPECT_EQ(climb[0], F(8));
+    EXPECT_NE(climb[5], 0); // 64.00015 above the floor: still in the air
+    EXPECT_EQ(climb[6], F(8));
+    EXPECT_EQ(climb[12], F(8));
+}
+
+TEST_F(Control, JumpAndHop) {
+    press(TAB);
+    player_control();
+    EXPECT_EQ(ThePlayer.ClimbSpeed, F(20));
+    EXPECT_EQ(ThePlayer.ForwardSpeed, 0);
+    player_control(); // in the air: Tab held does nothing until the player stands again
+    EXPECT_EQ(ThePlayer.ClimbSpeed, F(20) - Gravity);
+
+    SetUp();
+    press(TAB);
+    press(UP);
+    player_control();
+    EXPECT_EQ(ThePlayer.ClimbSpeed, F(8));
+}
+
+TEST_F(Control, AltTabGlidesForwardWithHalfTheBraking) {
+    auto moving_frames = [] {
+        int n = 0;
+        for (int i = 0; i < 40 && ThePlayer.ForwardSpeed > 0; ++i, ++n) player_control();
+        return n;
+    };
+    press(LEFT_ALT);
+    press(TAB);
+    Fixed x = ThePlayer.X;
+    player_control();
+    EXPECT_EQ(ThePlayer.ClimbSpeed, F(20));
+    EXPECT_EQ(ThePlayer.X - x, F(16));
+    EXPECT_EQ(ThePlayer.ForwardDecel, 87381 >> 1);
+    release(LEFT_ALT);
+    release(TAB);
+    EXPECT_EQ(moving_frames(), 25); // 24 frames of run-down, then the stop
+
+    SetUp();
+    press(UP);
+    player_control();
+    release(UP);
+    EXPECT_EQ(moving_frames(), 13); // walking: 12 frames
+}
+
+TEST_F(Control, RightAltGlidesToo) {
+    press(RIGHT_ALT);
+    press(TAB);
+    player_control();
+    EXPECT_EQ(ThePlayer.ForwardSpeed, F(16));
+}
+
+TEST_F(Control, LowRoomHoldsTheEyeUnderTheCeiling) {
+    Floor ceiling = floor_at(100);
+    ThePlayer.CeilingAbove = &ceiling;
+    for (int i = 0; i < 5; ++i) {
+        player_control();
+        EXPECT_EQ(ThePlayer.Height, F(52));
+        EXPECT_EQ(ThePlayer.ClimbSpeed, 0);
+    }
+}
+
+TEST_F(Control, JumpBouncesOffTheCeiling) {
+    Floor ceiling = floor_at(120);
+    ThePlayer.CeilingAbove = &ceiling;
+    press(TAB);
+    player_control();
+    player_control();
+    EXPECT_EQ(ThePlayer.Height, F(72));
+    EXPECT_EQ(ThePlayer.ClimbSpeed, -(F(20) - Gravity));
+}
+
+TEST_F(Control, FallingWithoutFloorStopsAtTheLowestHeight) {
+    ThePlayer.FloorBelow = nullptr;
+    frames(400);
+    EXPECT_EQ(ThePlayer.Height, F(-16000 + 64));
+}
+
+TEST_F(Control, MovementDirections) {
+    const struct {
+        int16_t Heading;
+        std::vector<uint8_t> Keys;
+        int32_t Dx, Dy;
+    } cases[] = {
+        {0, {UP}, 16, 0},
+        {0, {DOWN}, -16, 0},
+        {90, {UP}, 0, 16},
+        {180, {UP}, -16, 0},
+        {0, {LEFT_ALT, LEFT}, 0, 16},
+        {0, {RIGHT_ALT, RIGHT}, 0, -16},
+        {90, {LEFT_ALT, LEFT}, -16, 0},
+        {0, {PAD_UP}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        ThePlayer.Heading = c.Heading;
+        player_control(); // the angles of the new heading
+        for (uint8_t k : c.Keys) press(k);
+        Fixed x = ThePlayer.X, y = ThePlayer.Y;
+        player_control();
+        EXPECT_EQ(ThePlayer.X - x, F(c.Dx)) << c.Heading << " " << int(c.Keys.back());
+        EXPECT_EQ(ThePlayer.Y - y, F(c.Dy)) << c.Heading << " " << int(c.Keys.back());
+        EXPECT_EQ(ThePlayer.Heading, c.Heading); // Alt: no turn
+    }
+}
+
+TEST_F(Control, ATurnMovesAlongTheOldHeadingFirst) {
+    press(LEFT);
+    press(UP);
+    player_control();
+    EXPECT_EQ(ThePlayer.X, F(16));
+    EXPECT_EQ(ThePlayer.Y, 0);
+    EXPECT_EQ(ThePlayer.Heading, 6);
+    EXPECT_EQ(ThePlayer.MoveSin, sin_deg(-6));
+    Fixed y = ThePlayer.Y;
+    player_control();
+    EXPECT_EQ(ThePlayer.Y - y, -fixed_mul(sin_deg(-6), F(16)));
+}
+
+TEST_F(Control, HeadingIsBroughtBackByWholeTurns) {
+    ThePlayer.Heading = 29998;
+    press(LEFT);
+    player_control();
+    EXPECT_EQ(ThePlayer.Heading, 30004 % 360);
+    EXPECT_EQ(ThePlayer.MoveSin, sin_deg(static_cast<int16_t>(-30004)));
+    EXPECT_EQ(ThePlayer.MoveCos, cos_deg(static_cast<int16_t>(-30004)));
+    release(LEFT);
+
+    SetUp();
+    ThePlayer.Heading = -29998;
+    press(RIGHT);
+    player_control();
+    EXPECT_EQ(ThePlayer.Heading, -(30004 % 360));
+    release(RIGHT);
+
+    // Turning one way for a long time never leaves the range.
+    SetUp();
+    press(LEFT);
+    for (int i = 0; i < 20000; ++i) {
+        player_control();
+        ASSERT_LE(ThePlayer.Heading, 30000);
+    }
+}
+
+TEST_F(Control, ViewKeys) {
+    const struct {
+        uint8_t Key;
+        int16_t Row, Look, ExpectedRow, ExpectedLook;
+    } cases[] = {
+        {KEY_W, 100, 0, 108, 0},  {KEY_W, 196, 0, 200, 0},       {KEY_X, 100, 0, 92, 0},
+        {KEY_X, 4, 0, 0, 0},      {KEY_A, 100, 0, 100, 8},       {KEY_A, 100, 156, 100, 160},
+        {KEY_D, 100, 0, 100, -8}, {KEY_D, 100, -156, 100, -160}, {KEY_S, 37, -90, 100, 0},
+    };
+    for (const auto& c : cases) {
+        ThePlayer.HorizonRow = c.Row;
+        ThePlayer.LookOffset = c.Look;
+        press(c.Key);
+        player_control();
+        release(c.Key);
+        EXPECT_EQ(ThePlayer.HorizonRow, c.ExpectedRow) << int(c.Key);
+        EXPECT_EQ(ThePlayer.LookOffset, c.ExpectedLook) << int(c.Key);
+    }
+}
+
+TEST_F(Control, ShadeKeys) {
+    const struct {
+        uint8_t Key;
+        int32_t Start, Expected;
+    } cases[] = {
+        {PAD_STAR, 160, 176}, {PAD_STAR, 1020, 1024}, {PAD_SLASH, 160, 144}, {PAD_SLASH, 70, 64}};
+    for (const auto& c : cases) {
+        ThePlayer.ShadeDistance = F(c.Start);
+        press(c.Key);
+        player_control();
+        release(c.Key);
+        EXPECT_EQ(ThePlayer.ShadeDistance, F(c.Expected)) << int(c.Key) << " " << c.Start;
+    }
+}
+
+TEST_F(Control, EscapeEndsTheLoopOnAnyChangeOfItsEntry) {
+    frames(3);
+    EXPECT_EQ(QuitFlag, 0);
+    for (uint8_t state : {1, 0}) {
+        QuitFlag = 0;
+        KeyState[ESCAPE] = state;
+        player_control();
+        EXPECT_EQ(QuitFlag, 1) << int(state);
+    }
+}
+
+TEST_F(Control, ViewAnglesAndEdgeRays) {
+    const Fixed K1 = 0xD504, K2 = 0x8E00;
+    // Facing +X: the left ray points ahead and to the left, Y negated.
+    EXPECT_EQ(ThePlayer.ViewCos, F(1));
+    EXPECT_EQ(ThePlayer.LeftRayX, K1);
+    EXPECT_EQ(ThePlayer.LeftRayY, -K2);
+    EXPECT_EQ(ThePlayer.RightRayX, K1);
+    EXPECT_EQ(ThePlayer.RightRayY, K2);
+    // Facing north, by heading or by looking: the left ray leans west.
+    for (auto [heading, look] : {std::pair<int16_t, int16_t>{90, 0}, {0, 90}, {45, 45}}) {
+        ThePlayer.Heading = heading;
+        ThePlayer.LookOffset = look;
+        player_control();
+        EXPECT_EQ(ThePlayer.ViewSin, F(-1)) << heading;
+        EXPECT_EQ(ThePlayer.LeftRayX, -K2) << heading;
+        EXPECT_EQ(ThePlayer.LeftRayY, -K1) << heading;
+        EXPECT_EQ(ThePlayer.RightRayX, K2) << heading;
+        EXPECT_EQ(ThePlayer.RightRayY, -K1) << heading;
+        EXPECT_EQ(ThePlayer.MoveSin, sin_deg(static_cast<int16_t>(-heading)));
+    }
+}
+
+TEST_F(Control, MouseIsIgnoredWhileSteeringIsOff) {
+    MousePresent = 1;
+    Mouse.Buttons = 1;
+    Mouse.MotionX = 100;
+    Mouse.MotionY = -100;
+    Player before = ThePlayer;
+    player_control();
+    EXPECT_EQ(Mouse.PositionReads + Mouse.MotionReads + Mouse.PositionSets, 0);
+    EXPECT_EQ(ThePlayer.Heading, before.Heading);
+    EXPECT_EQ(ThePlayer.ClimbSpeed, 0);
+    EXPECT_EQ(ThePlayer.X, before.X);
+}
+
+TEST_F(Control, MHeldDownSwitchesSteeringEveryFrame) {
+    press(KEY_M);
+    std::vector<int> seen;
+    MousePresent = 1;
+    for (int i = 0; i < 4; ++i) {
+        player_control();
+        seen.push_back(MouseSteering);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 0, 1, 0}));
+    MousePresent = 0;
+    player_control();
+    EXPECT_EQ(MouseSteering, 0);
+    player_control();
+    EXPECT_EQ(MouseSteering, 0);
+}
+
+TEST_F(Control, MouseMotionSteersBeyondItsThresholds) {
+    const struct {
+        int32_t Dx, Dy;
+        bool Alt;
+        Fixed Turn, Forward, Side;
+    } cases[] = {
+        {31, -31, false, 0, 0, 0},    {32, 0, false, F(-6), 0, 0},  {-32, 0, false, F(6), 0, 0},
+        {0, -32, false, 0, F(16), 0}, {0, 40, false, 0, F(-16), 0}, {32, 0, true, 0, 0, F(-16)},
+        {-500, 0, true, 0, 0, F(16)},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        MousePresent = MouseSteering = 1;
+        Mouse.MotionX = c.Dx;
+        Mouse.MotionY = c.Dy;
+        if (c.Alt) press(LEFT_ALT);
+        player_control();
+        release(LEFT_ALT);
+        EXPECT_EQ(ThePlayer.TurnSpeed, c.Turn) << c.Dx << "," << c.Dy;
+        EXPECT_EQ(ThePlayer.ForwardSpeed, c.Forward) << c.Dx << "," << c.Dy;
+        EXPECT_EQ(ThePlayer.SideSpeed, c.Side) << c.Dx << "," << c.Dy;
+        EXPECT_EQ(Mouse.MotionReads, 1);
+    }
+}
+
+TEST_F(Control, LeftButtonAloneJumps) {
+    MousePresent = MouseSteering = 1;
+    for (auto [buttons, climb] : {std::pair<int32_t, Fixed>{1, F(20)}, {3, 0}}) {
+        SetUp();
+        MousePresent = MouseSteering = 1;
+        Mouse.Buttons = buttons;
+        player_control();
+        EXPECT_EQ(ThePlayer.ClimbSpeed, climb) << buttons;
+    }
+}
+
+TEST_F(Control, RightButtonLooksWhereThePointerIs) {
+    const struct {
+        int32_t Column, Row;
+        int16_t Look;
+    } cases[] = {{0, 37, 160}, {638, 150, -159}, {320, 100, 0}};
+    for (const auto& c : cases) {
+        SetUp();
+        MousePresent = MouseSteering = 1;
+        Mouse.Buttons = 2;
+        Mouse.Column = c.Column;
+        Mouse.Row = c.Row;
+        Mouse.MotionX = 200; // ignored in a free-look frame
+        player_control();
+        EXPECT_EQ(ThePlayer.LookOffset, c.Look) << c.Column;
+        EXPECT_EQ(ThePlayer.HorizonRow, c.Row) << c.Column;
+        EXPECT_EQ(ThePlayer.TurnSpeed, 0);
+        EXPECT_EQ(Mouse.MotionReads, 0);
+        // The pointer is put back where this view would put it.
+        EXPECT_EQ(Mouse.SetColumn, (160 - c.Look) * 2);
+        EXPECT_EQ(Mouse.SetRow, c.Row);
+    }
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#include "zone.h"
+
+#include <cmath>
+#include <cstring>
+
+const char ChunkTags[ChunkCount] = {'P', 'T', 'V', 'E', 'F', 'W', 'O'};
+const int ChunkRecordWords[ChunkCount] = {13, 8, 2, 22, 4, 11, 5};
+const char* const KindNames[KindCount] = {"texture", "point", "effect", "floor", "wall", "object"};
+const int EditorCapacity[KindCount] = {50, 100, 50, 50, 50, 50};
+
+void zone_init(Zone* zone) {
+    for (bool& has : zone->HasChunk) has = true;
+    zone->Reserved = 0;
+    zone->X = 4096;
+    zone->Y = 4096;
+    zone->Height = 64;
+    std::memset(zone->PaletteName, 0, sizeof zone->PaletteName);
+    std::memcpy(zone->PaletteName, "PALETTE.PAL", 11);
+    zone->Textures.clear();
+    zone->Points.clear();
+    zone->Effects.clear();
+    zone->Floors.clear();
+    zone->Walls.clear();
+    zone->Objects.clear();
+}
+
+int zone_count(const Zone& zone, RecordKind kind) {
+    switch (kind) {
+    case KindTexture:
+        return int(zone.Textures.size());
+    case KindPoint:
+        return int(zone.Points.size());
+    case KindEffect:
+        return int(zone.Effects.size());
+    case KindFloor:
+        return int(zone.Floors.size());
+    case KindWall:
+        return int(zone.Walls.size());
+    case KindObject:
+        return int(zone.Objects.size());
+    default:
+        return 0;
+    }
+}
+
+std::string name_text(const uint8_t name[16]) {
+    size_t n = 0;
+    while (n < 16 && name[n] != 0) n++;
+    return std::string(reinterpret_cast<const char*>(name), n);
+}
+
+bool name_terminated(const uint8_t name[16]) {
+    return std::memchr(name, 0, 16) != nullptr;
+}
+
+bool wall_length(int x1, int y1, int x2, int y2, int32_t* length) {
+    double dx = double(x2) - double(x1), dy = double(y2) - double(y1);
+    double scaled = std::trunc(std::sqrt(dx * dx + dy * dy) * 65536.0);
+    if (scaled > 2147483647.0) return false;
+    *length = int32_t(scaled);
+    return true;
+}

@@ -1,0 +1,363 @@
+// Checks of the records of a zone: references, flags, lengths, effects and the sky.
+#include "zone_check.h"
+
+namespace {
+
+const Zone* Z;
+const ZoneNames* N;
+std::vector<Finding>* Out;
+
+const std::string Rejects = "the engine rejects the zone (\"Bad zone file format!\")";
+
+std::string in_quotes(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+std::string subject(RecordKind kind, size_t index) {
+    std::string s = std::string(KindNames[kind]) + " " + std::to_string(index);
+    if (N && index < N->Names[kind].size() && !N->Names[kind][index].empty())
+        s += " " + in_quotes(N->Names[kind][index]);
+    if (kind == KindTexture && index < Z->Textures.size())
+        s += N ? " (" + in_quotes(name_text(Z->Textures[index].Name)) + ")"
+               : " " + in_quotes(name_text(Z->Textures[index].Name));
+    if (N && index < N->Lines[kind].size())
+        s = "line " + std::to_string(N->Lines[kind][index]) + ": " + s;
+    return s;
+}
+
+void report(RecordKind kind, size_t index, const std::string& text) {
+    Out->push_back({subject(kind, index), text});
+}
+
+void report_zone(const std::string& text) {
+    Out->push_back({"zone", text});
+}
+
+bool valid(int16_t ref, RecordKind kind) {
+    return ref >= 0 && ref < zone_count(*Z, kind);
+}
+
+// "Texture 7 is not a texture of this zone (it has 3)"
+std::string bad_ref(const char* field, int16_t ref, RecordKind kind) {
+    const char* article = kind == KindEffect || kind == KindObject ? " is not an " : " is not a ";
+    return std::string(field) + " " + std::to_string(ref) + article + KindNames[kind] +
+           " of this zone (it has " + std::to_string(zone_count(*Z, kind)) + ")";
+}
+
+// An optional reference must be none or in range: the engine rejects one past the end
+// and the editor reads it as none.
+void check_optional(RecordKind kind, size_t index, const char* field, int16_t ref,
+                    RecordKind target) {
+    if (ref >= zone_count(*Z, target))
+        report(kind, index,
+               bad_ref(field, ref, target) + "; " + Rejects + " and the editor reads it as none");
+}
+
+int floor_height_moves(int16_t floor) {
+    const ZoneFloor& f = Z->Floors[size_t(floor)];
+    return valid(f.Effect, KindEffect) && (Z->Effects[size_t(f.Effect)].Flags & EffectHMove) != 0;
+}
+
+void check_walls() {
+    const int points = zone_count(*Z, KindPoint);
+    for (size_t i = 0; i < Z->Walls.size(); i++) {
+        const ZoneWall& w = Z->Walls[i];
+        uint16_t flags = uint16_t(w.Flags);
+        if (flags & ~0x1Fu)
+            report(KindWall, i,
+                   "Flags " + std::to_string(flags) +
+                       " has bits above SkyWall set; only Visible, Masked, "
+                       "TopEdge, BotEdge and SkyWall (1 to 16) are defined");
+        bool ends_valid = true, same_place = false;
+        for (int e = 0; e < 2; e++) {
+            int16_t p = e == 0 ? w.Point1 : w.Point2;
+            if (p < 0 || p >= points) {
+                report(KindWall, i,
+                       bad_ref(e == 0 ? "Point1" : "Point2", p, KindPoint) + "; " + Rejects +
+                           " and the editor refuses the file");
+                ends_valid = false;
+            }
+        }
+        if (ends_valid) {
+            const ZonePoint& a = Z->Points[size_t(w.Point1)];
+            const ZonePoint& b = Z->Points[size_t(w.Point2)];
+            std::string place = "(" + std::to_string(a.X) + ", " + std::to_string(a.Y) + ")";
+            same_place = a.X == b.X && a.Y == b.Y;
+            if (w.Point1 == w.Point2)
+                report(KindWall, i,
+                       "Point1 and Point2 are both point " + std::to_string(w.Point1) +
+                           ": a wall joins two different points");
+            else if (a.X == b.X && a.Y == b.Y)
+                report(KindWall, i,
+                       "Point1 (point " + std::to_string(w.Point1) + ") and Point2 (point " +
+                           std::to_string(w.Point2) + ") are both at " + place +
+                           ": the wall has no extent");
+        }
+        if (w.Length == 0) {
+            report(KindWall, i, "its Length is 0; " + Rejects);
+        } else if (ends_valid && !same_place) {
+            const ZonePoint& a = Z->Points[size_t(w.Point1)];
+            const ZonePoint& b = Z->Points[size_t(w.Point2)];
+            int32_t computed = 0;
+            bool fits = wall_length(a.X, a.Y, b.X, b.Y, &computed);
+            int64_t diff = int64_t(w.Length) - int64_t(computed);
+            if (!fits || diff > 1 || diff < -1)
+                report(KindWall, i,
+                       "its Length is " + fixed_text(w.Length) + " but its points are " +
+                           (fits ? fixed_text(computed) : std::string("32768 or more")) +
+                           " apart; the engine takes Length as stored for the wall's normal "
+                           "(the push out of the wall) and the texture's extent along it");
+        }
+        if (w.Texture < 0 && (flags & WallVisible))
+            report(KindWall, i, "it is Visible but its Texture is none; " + Rejects);
+        else
+            check_optional(KindWall, i, "Texture", w.Texture, KindTexture);
+        if ((flags & WallMasked) && !(flags & WallVisible))
+            report(KindWall, i,
+                   "Masked has no effect without Visible: the engine draws no face "
+                   "for the wall");
+        check_optional(KindWall, i, "Effect", w.Effect, KindEffect);
+        struct Edge {
+            uint16_t Flag;
+            const char* FlagName;
+            const char* Field;
+            int16_t Ref;
+        } edges[2] = {{WallTopEdge, "TopEdge", "TopFloor", w.TopFloor},
+                      {WallBotEdge, "BotEdge", "BotFloor", w.BotFloor}};
+        for (const Edge& e : edges) {
+            if ((flags & e.Flag) && e.Ref < 0)
+                report(KindWall, i,
+                       std::string(e.FlagName) + " is set but " + e.Field + " is none; " + Rejects);
+            else
+                check_optional(KindWall, i, e.Field, e.Ref, KindFloor);
+        }
+
+        // A bottom above the top, when nothing moves either of them.
+        bool moving = false;
+        int top = w.Top, bot = w.Bot;
+        if (valid(w.Effect, KindEffect) &&
+            (Z->Effects[size_t(w.Effect)].Flags & (EffectTopMove | EffectBotMove)))
+            moving = true;
+        bool known = true;
+        if (flags & WallTopEdge) {
+            if (valid(w.TopFloor, KindFloor)) {
+                top = Z->Floors[size_t(w.TopFloor)].Height;
+                moving = moving || floor_height_moves(w.TopFloor);
+            } else {
+                known = false;
+            }
+        }
+        if (flags & WallBotEdge) {
+            if (valid(w.BotFloor, KindFloor)) {
+                bot = Z->Floors[size_t(w.BotFloor)].Height;
+                moving = moving || floor_height_moves(w.BotFloor);
+            } else {
+                known = false;
+            }
+        }
+        if (known && !moving && bot > top)
+            report(KindWall, i,
+                   "its bottom (" + std::to_string(bot) + ") is above its top (" +
+                       std::to_string(top) + "): the wall is upside down");
+    }
+}
+
+// Floors that walls draw: through TopEdge as a ceiling, through BotEdge as a floor.
+void drawn_floors(std::vector<int>* first_wall, std::vector<int>* walls) {
+    first_wall->assign(Z->Floors.size(), -1);
+    walls->assign(Z->Floors.size(), 0);
+    for (size_t i = 0; i < Z->Walls.size(); i++) {
+        const ZoneWall& w = Z->Walls[i];
+        int16_t refs[2] = {(w.Flags & WallTopEdge) ? w.TopFloor : int16_t(-1),
+                           (w.Flags & WallBotEdge) ? w.BotFloor : int16_t(-1)};
+        for (int16_t r : refs)
+            if (valid(r, KindFloor)) {
+                if ((*first_wall)[size_t(r)] < 0) (*first_wall)[size_t(r)] = int(i);
+                (*walls)[size_t(r)]++;
+            }
+    }
+}
+
+std::string users_text(const char* kind, int first, int count) {
+    std::string s = std::string(kind) + " " + std::to_string(first);
+    if (count > 1) s += " (and " + std::to_string(count - 1) + " more)";
+    return s;
+}
+
+void check_floors() {
+    std::vector<int> first_wall, walls;
+    drawn_floors(&first_wall, &walls);
+    for (size_t i = 0; i < Z->Floors.size(); i++) {
+        const ZoneFloor& f = Z->Floors[i];
+        if (uint16_t(f.Flags) & ~1u)
+            report(KindFloor, i,
+                   "Flags " + std::to_string(uint16_t(f.Flags)) +
+                       " has bits other than Visible (1) set");
+        bool drawn = first_wall[i] >= 0;
+        std::string drawer = drawn ? users_text("wall", first_wall[i], walls[i]) : "";
+        if (drawn && !valid(f.Texture, KindTexture))
+            report(KindFloor, i,
+                   (f.Texture < 0 ? std::string("its Texture is none")
+                                  : bad_ref("Texture", f.Texture, KindTexture)) +
+                       " but " + drawer + " draws it through TopEdge or BotEdge; " + Rejects);
+        else if (!drawn && f.Texture >= zone_count(*Z, KindTexture))
+            report(KindFloor, i,
+                   bad_ref("Texture", f.Texture, KindTexture) + "; the editor reads it as none");
+        check_optional(KindFloor, i, "Effect", f.Effect, KindEffect);
+    }
+}
+
+void check_objects() {
+    for (size_t i = 0; i < Z->Objects.size(); i++) {
+        const ZoneObject& o = Z->Objects[i];
+        if (!valid(o.Point, KindPoint))
+            report(KindObject, i,
+                   bad_ref("Point", o.Point, KindPoint) + "; " + Rejects +
+                       " and the editor refuses the file");
+        if (o.Texture < 0)
+            report(KindObject, i, "its Texture is none; " + Rejects);
+        else if (!valid(o.Texture, KindTexture))
+            report(KindObject, i,
+                   bad_ref("Texture", o.Texture, KindTexture) + "; " + Rejects +
+                       " and the editor reads it as none");
+        if (o.Angle < 0 || o.Angle > 359)
+            report(KindObject, i,
+                   "its Angle is " + std::to_string(o.Angle) +
+                       "; angles run from 0 to 359 (the editor keeps them there)");
+    }
+}
+
+// The lowest level a Fading group reaches as the engine steps it (add, then turn back
+// at or past a bound). Each run between two turns is taken in one jump; after a few
+// turns the values repeat.
+int lowest_fade(const ZoneEffect& e) {
+    const int16_t* p = e.Params + GroupFading;
+    int64_t v = int64_t(p[0]) * 65536, min = int64_t(p[1]) * 65536, max = int64_t(p[2]) * 65536;
+    int64_t s = int64_t(p[3]) * 65536 / 12;
+    int64_t lowest = v;
+    for (int turn = 0; turn < 8 && s != 0; turn++) {
+        int64_t k;
+        if (v + s >= max || v + s <= min)
+            k = 1;
+        else if (s < 0)
+            k = (v - min + (-s) - 1) / (-s); // first step at or below min
+        else
+            k = (max - v + s - 1) / s; // first step at or above max
+        v += k * s;
+        if (v < lowest) lowest = v;
+        s = -s;
+    }
+    return int(lowest >> 16);
+}
+
+void check_effects() {
+    for (size_t i = 0; i < Z->Effects.size(); i++) {
+        const ZoneEffect& e = Z->Effects[i];
+        if (e.Flags & ~0x73u)
+            report(KindEffect, i,
+                   "Flags " + std::to_string(e.Flags) +
+                       " has bits set that no effect uses; the defined ones are "
+                       "TexMove, Fading, TopMove, BotMove and HMove");
+        struct Group {
+            uint32_t Flag;
+            const char* Name;
+            int First;
+        } groups[4] = {{EffectFading, "Fading", GroupFading},
+                       {EffectTopMove, "TopMove", GroupTopMove},
+                       {EffectBotMove, "BotMove", GroupBotMove},
+                       {EffectHMove, "HMove", GroupHMove}};
+        for (const Group& g : groups) {
+            if (!(e.Flags & g.Flag)) continue;
+            const int16_t* p = e.Params + g.First;
+            if (p[1] > p[2])
+                report(KindEffect, i,
+                       std::string("its ") + g.Name + " minimum (" + std::to_string(p[1]) +
+                           ") is above its maximum (" + std::to_string(p[2]) +
+                           "): the value turns back every frame");
+        }
+        if (e.Flags & EffectFading) {
+            int low = lowest_fade(e);
+            if (low < 0)
+                report(KindEffect, i,
+                       "its Fading level goes down to " + std::to_string(low) +
+                           ", below 0 and outside the 16 shade tables");
+        }
+    }
+}
+
+void check_points() {
+    for (size_t i = 0; i < Z->Points.size(); i++) {
+        const ZonePoint& p = Z->Points[i];
+        if (p.X < 0 || p.X > 8192 || p.Y < 0 || p.Y > 8192)
+            report(KindPoint, i,
+                   "it lies at (" + std::to_string(p.X) + ", " + std::to_string(p.Y) +
+                       "), outside the editor's map (0 to 8192 in X and Y): the "
+                       "editor never shows it");
+    }
+}
+
+void check_zone_wide() {
+    for (int k = 0; k < KindCount; k++) {
+        int count = zone_count(*Z, RecordKind(k));
+        if (count > EditorCapacity[k])
+            report_zone("it has " + std::to_string(count) + " " + KindNames[k] +
+                        "s; the editor's table holds " + std::to_string(EditorCapacity[k]) +
+                        ", so the editor refuses the file");
+    }
+    if (Z->Textures.empty())
+        report_zone("it has no textures: the engine draws the sky with the zone's last texture, "
+                    "so a zone for the engine needs at least one");
+    if (Z->Effects.empty())
+        report_zone("it has no effects: the engine shades the sky with the zone's last effect, "
+                    "so a zone for the engine needs at least one");
+    bool sky_walls = false;
+    for (const ZoneWall& w : Z->Walls)
+        if (w.Flags & WallSkyWall) sky_walls = true;
+    if (sky_walls && !Z->Effects.empty() && !(Z->Effects.back().Flags & EffectFading))
+        report(KindEffect, Z->Effects.size() - 1,
+               "it is the zone's last effect and gives the sky its shade, but Fading is not set: "
+               "the sky above the SkyWall walls is drawn with the darkest shade table (15)");
+}
+
+} // namespace
+
+void check_texture_files(const Zone& zone, const ZoneNames* names, const std::string& dir,
+                         std::vector<Finding>* findings);
+
+void check_zone(const Zone& zone, const ZoneNames* names, const std::string& dir,
+                bool look_for_files, std::vector<Finding>* findings) {
+    Z = &zone;
+    N = names;
+    Out = findings;
+    check_zone_wide();
+    check_points();
+    check_effects();
+    check_floors();
+    check_walls();
+    check_objects();
+    if (look_for_files) check_texture_files(zone, names, dir, findings);
+}
+
+bool check_zone_bytes(const uint8_t* data, size_t size, const std::string& dir, bool look_for_files,
+                      std::vector<Finding>* findings, std::string* error) {
+    Zone zone;
+    std::vector<Finding> layout;
+    if (!read_zone(data, size, &zone, &layout)) {
+        *error = "not a zone file (it does not begin with the signature 5Ah 43h); the engine "
+                 "stops with \"Bad zone file format!\" and the editor keeps its zone";
+        return false;
+    }
+    for (const Finding& f : layout) findings->push_back(f);
+    if (size > size_t(EngineReadLimit)) {
+        std::string walk = engine_walk(data, size);
+        std::string text =
+            "it is " + std::to_string(size) + " bytes and the engine reads only the first 4,096";
+        if (walk.empty())
+            text += "; what lies after them is not read";
+        else
+            text += ": " + walk + ", so " + Rejects;
+        findings->push_back({"file", text});
+    }
+    check_zone(zone, nullptr, dir, look_for_files, findings);
+    return true;
+}
