@@ -84,6 +84,14 @@ TEST(EndToEnd, TheGuidesRoomsAreBuiltSavedCheckedAndDrawn) {
     fs::create_directories(dir);
     const fs::path old = fs::current_path();
     fs::current_path(dir);
+    struct Cleanup {
+        fs::path Old, Dir;
+        ~Cleanup() {
+            std::error_code error;
+            fs::current_path(Old, error);
+            fs::remove_all(Dir, error);
+        }
+    } cleanup{old, dir};
 
     write_texture("BRICK.TEX", 64, WALL);
     write_texture("TILES.TEX", 64, FLOOR);
@@ -149,7 +157,4 @@ TEST(EndToEnd, TheGuidesRoomsAreBuiltSavedCheckedAndDrawn) {
     for (uint8_t p : open) sky += p == SKY, door += p == DOOR;
     EXPECT_EQ(sky, 0) << "no sky wall in these rooms";
     EXPECT_LT(door, 70 * 3) << "at most a sliver of the door is left";
-
-    fs::current_path(old);
-    fs::remove_all(dir);
 }
