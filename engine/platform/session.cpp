@@ -10,6 +10,7 @@
 #include "engine.h"
 #include "host/host.h"
 #include "platform/platform.h"
+#include "render/render.h"
 
 namespace {
 
@@ -118,9 +119,12 @@ void print_bench() {
     double frames = FrameCount;
     double fps = seconds > 0 ? frames / seconds : 0;
     double ns_per_pixel = frames > 0 ? seconds * 1e9 / (frames * 64000.0) : 0;
+    double drawn = static_cast<double>(render_drawn_pixels());
+    double ns_per_drawn = drawn > 0 ? seconds * 1e9 / drawn : 0;
     std::fflush(stdout);
-    std::printf("Bench: %d frames in %.3f s, %.1f frames/s, %.3f ns per pixel\n", FrameCount,
-                seconds, fps, ns_per_pixel);
+    std::printf("Bench: %d frames in %.3f s, %.1f frames/s, %.3f ns per pixel, %.3f ns per drawn "
+                "pixel\n",
+                FrameCount, seconds, fps, ns_per_pixel, ns_per_drawn);
     std::fflush(stdout);
 }
 
