@@ -18,6 +18,7 @@ size_t NextEvent = 0; // first event not yet applied
 bool PromptAnswered = false;
 bool EscapeSent = false; // the end of the script (or a closed window) pressed Escape
 bool WindowCloseSeen = false;
+bool Captured = false; // the window holds the pointer
 
 // Recording.
 Script Recorded;
@@ -209,7 +210,10 @@ void session_before_pass(int32_t pass) {
     if (Config.RecordFile != nullptr) record_mouse(pass);
     RecordPass = pass + 1;
     // Mouse steering takes the pointer into the window.
-    host_set_capture_mouse(MouseSteering != 0);
+    if (pass == 1 || (MouseSteering != 0) != Captured) {
+        Captured = MouseSteering != 0;
+        host_set_capture_mouse(Captured);
+    }
 }
 
 void session_after_frame(int32_t pass) {
