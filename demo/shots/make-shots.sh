@@ -1,6 +1,7 @@
 #!/bin/sh
-# Makes the screenshots of docs/demo.md: every script here is played headless by
-# korvane in the demo's directory, and the pictures it saves go to docs/demo/.
+# Makes the pictures of docs/demo.md: every script here is played headless by korvane
+# in a copy of the demo's directory, and the screenshots it saves go to docs/demo/,
+# with the map that zonemap draws from the zone.
 #   demo/shots/make-shots.sh [BUILD_DIR]      (default: build)
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
@@ -8,7 +9,7 @@ root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 out="$root/docs/demo"
 mkdir -p "$out"
-cmake --build "$build" --target korvane demo-data >/dev/null
+cmake --build "$build" --target korvane demo-data zonemap >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build"/demo/*.TEX "$build"/demo/KORVANE.ZON "$build"/demo/PALETTE.PAL "$build"/demo/MATH.TBL "$work"/
@@ -16,4 +17,5 @@ for script in "$here"/*.txt; do
     (cd "$work" && "$build/bin/korvane" --headless --script "$script" >/dev/null)
 done
 mv "$work"/*.png "$out"/
+"$build/bin/zonemap" "$build/demo/KORVANE.ZON" "$root/demo/korvane.zsrc" "$out/map.png"
 ls "$out"
