@@ -98,6 +98,8 @@ const Room* room_at(const std::vector<Room>& rooms, MapPoint p, double tolerance
 
 // ---- the engine on a headless machine ----------------------------------------------
 
+static Player Start; // the player as the zone file left it
+
 void open_demo(const std::string& directory) {
     static bool open = false;
     if (open) return;
@@ -117,6 +119,7 @@ void open_demo(const std::string& directory) {
     }
     if (load_math_table("MATH.TBL") != 0) std::exit(2);
     read_zone_file("KORVANE.ZON"); // ends the process on failure
+    Start = ThePlayer;
     render_allocate_buffers();
     render_setup_records();
     ForwardBrake = fixed_div(int_to_fixed(16), int_to_fixed(12));
@@ -126,6 +129,11 @@ void open_demo(const std::string& directory) {
     set_graphics_mode();
     if (PaletteBlock != nullptr) palette_upload(PaletteBlock);
     KeyState[1] = 0xFF;
+}
+
+MapPoint demo_start(double* eye) {
+    if (eye != nullptr) *eye = Start.Height / 65536.0;
+    return {Start.X / 65536.0, Start.Y / 65536.0};
 }
 
 static Fixed to_fixed(double v) {

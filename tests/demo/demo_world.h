@@ -36,6 +36,9 @@ const Room* room_at(const std::vector<Room>& rooms, MapPoint p, double tolerance
 // nothing: the world is loaded once per process.
 void open_demo(const std::string& directory);
 
+// The player's start as the zone gives it: X, Y and the eye's height.
+MapPoint demo_start(double* eye = nullptr);
+
 // Puts the player at rest at (x, y) with its eye 64 above height floor, facing heading
 // with the given look offset and horizon row. Speeds and the floor under the player are
 // cleared, as at the start of a zone.

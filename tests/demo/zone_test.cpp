@@ -99,6 +99,19 @@ TEST_F(DemoFeatures, ShowsEveryKindOfSurface) {
     EXPECT_LT(last.FadeValue >> 16, 4);
 }
 
+TEST_F(DemoFeatures, TheFirstPictureIsDrawnWhole) {
+    // What the user sees first: the start, facing east, with nothing on the screen that
+    // the frame leaves undrawn (such pixels would keep the black of the empty screen).
+    double eye = 0;
+    MapPoint start = demo_start(&eye);
+    place_player(start.X, start.Y, static_cast<int32_t>(eye) - 64, 0);
+    run_frame();
+    run_frame();
+    EXPECT_LE(undrawn_pixels(), 4);
+    // Walls, floor, ceiling, sky, the grille and objects all take part in it.
+    EXPECT_GE(last_vdraw_count(), 20);
+}
+
 TEST_F(DemoFeatures, TheLiftsRiserFollowsItsFloor) {
     // The face under the lift's edge moves with the platform: same effect, same numbers.
     for (int i = 0; i < FloorCount; ++i) {
