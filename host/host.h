@@ -42,7 +42,8 @@ HostBackend host_backend();
 // ---- display -------------------------------------------------------------------------
 // Clears the screen buffer of the new mode (text: spaces in attribute 07h; graphics:
 // index 0) and loads the standard palette (entries 0..15 the 16 standard colours, the
-// rest black), as the BIOS does on a mode set.
+// rest black), as the BIOS does on a mode set. The mouse driver takes the new mode's
+// range: pointer hidden, in the middle, motion counters cleared.
 void host_set_mode(HostMode mode);
 HostMode host_mode();
 uint8_t* host_text_cells(); // 80 * 25 * 2 bytes: character, attribute, row after row
@@ -72,7 +73,10 @@ const uint8_t* host_font_glyph(uint8_t ch);
 // ---- time and events ----------------------------------------------------------------
 // Called by host_idle() before it waits (input scripts apply their next event here).
 void host_set_idle_hook(void (*hook)());
-// Processes pending window events (keys, mouse, resize, Alt+Enter, F12) without waiting.
+// Processes pending window events (keys, mouse, resize, close) without waiting. Two keys
+// belong to the window and never reach the program: Alt+Enter toggles full screen, F12
+// saves SHOTnnnn.PNG (the next free number) in the current directory and prints
+// "screenshot SHOTnnnn.PNG" on stdout.
 void host_pump();
 // Nothing new to do: calls the idle hook, then the window shows any change of the
 // screen and waits for the next event for a few milliseconds (never burns a core);
@@ -120,8 +124,8 @@ int host_mouse_motion(int* dx, int* dy);    // mickeys since the last call; retu
 void host_mouse_set_position(int x, int y); // clamped to the range; no mickeys
 void host_mouse_show(bool visible);         // the pointer is an overlay, never in host_pixels()
 // In 320x200 mode, while on and the window has the focus, the window grabs the pointer
-// and reports relative motion (one mickey per moved desktop pixel). Starts as
-// HostConfig::CaptureMouse.
+// and reports relative motion (one mickey per unit of relative pointer motion, about a
+// desktop pixel). Starts as HostConfig::CaptureMouse.
 void host_set_capture_mouse(bool on);
 // Feeds mouse input (scripts, tests): relative motion in mickeys, absolute moves in
 // driver coordinates (counted as motion too), buttons.

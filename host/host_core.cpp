@@ -95,6 +95,7 @@ int host_height() {
 }
 
 void host_set_dac(int first, int count, const uint8_t* rgb6) {
+    if (!rgb6) return;
     for (int i = 0; i < count; i++) {
         int entry = first + i;
         if (entry < 0 || entry > 255) continue;

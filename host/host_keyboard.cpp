@@ -132,6 +132,7 @@ static uint16_t bios_entry(uint8_t scan, bool extended) {
         }
         return scan == 0x4C ? 0 : key(scan, 0);
     }
+    if (scan == 0x56) return key(0x56, alt || ctrl ? 0 : shift ? '|' : '\\'); // 102nd key
     if (scan == 0x4A) return key(0x4A, alt || ctrl ? 0 : '-');
     if (scan == 0x4E) return key(0x4E, alt || ctrl ? 0 : '+');
     if (scan > 0x39) return 0;

@@ -175,9 +175,12 @@ static void show(bool only_if_changed) {
         if (Texture) SDL_DestroyTexture(Texture);
         Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                     width, height);
+        if (!Texture) {
+            TextureWidth = TextureHeight = 0; // try again at the next frame
+            return;
+        }
         TextureWidth = width;
         TextureHeight = height;
-        if (!Texture) return;
     }
     uint32_t colours[256];
     for (int i = 0; i < 256; i++) {

@@ -16,6 +16,10 @@
 #include "palette.h"
 #include "texture.h"
 
+// The picture as decoded, row after row, and the texture frame, column by column.
+static uint8_t* SrcBMP = nullptr;
+static uint8_t* DestBMP = nullptr;
+
 static FILE* List = nullptr;
 static std::string ListName;
 static OutputFile Out;
@@ -84,13 +88,13 @@ int main(int argc, char** argv) {
         std::printf("Cannot open PAL file %s!\n", "PALETTE.PAL");
         return 1;
     }
-    uint8_t* src = static_cast<uint8_t*>(std::malloc(PICTURE_BYTES));
-    if (!src) {
+    SrcBMP = static_cast<uint8_t*>(std::malloc(PICTURE_BYTES));
+    if (!SrcBMP) {
         std::printf("Can't get memory for SrcBMP!");
         return 1;
     }
-    uint8_t* dest = static_cast<uint8_t*>(std::malloc(PICTURE_BYTES));
-    if (!dest) {
+    DestBMP = static_cast<uint8_t*>(std::malloc(PICTURE_BYTES));
+    if (!DestBMP) {
         std::printf("Can't get memory for DestBMP!");
         return 1;
     }
@@ -127,8 +131,8 @@ int main(int argc, char** argv) {
         fail();
     }
     static SourcePicture first, picture;
-    if (!decode_picture(name, src, &first)) fail();
-    map_picture(src, first, palette, dest);
+    if (!decode_picture(name, SrcBMP, &first)) fail();
+    map_picture(SrcBMP, first, palette, DestBMP);
     TextureHeader header;
     fill_texture_header(&header, first.Columns, first.Rows, static_cast<uint8_t>(count & 0xFF),
                         static_cast<uint8_t>(rate & 0xFF));
@@ -136,12 +140,12 @@ int main(int argc, char** argv) {
     encode_texture_header(header, header_bytes);
     size_t frame_bytes = static_cast<size_t>(first.Columns) * first.Rows;
     write_or_fail(header_bytes, sizeof(header_bytes));
-    write_or_fail(dest, frame_bytes);
+    write_or_fail(DestBMP, frame_bytes);
 
-    // A list that ends early repeats its last picture, whose frame is still in dest.
+    // A list that ends early repeats its last picture, whose frame is still in DestBMP.
     for (int frame = 1; frame < total; ++frame) {
         if (next_token(&name)) {
-            if (!decode_picture(name, src, &picture)) fail();
+            if (!decode_picture(name, SrcBMP, &picture)) fail();
             if (picture.Columns != first.Columns || picture.Rows != first.Rows) {
                 report_picture(name, std::to_string(picture.Columns) + " x " +
                                          std::to_string(picture.Rows) + ", not " +
@@ -149,9 +153,9 @@ int main(int argc, char** argv) {
                                          std::to_string(first.Rows) + " like the first picture");
                 fail();
             }
-            map_picture(src, picture, palette, dest);
+            map_picture(SrcBMP, picture, palette, DestBMP);
         }
-        write_or_fail(dest, frame_bytes);
+        write_or_fail(DestBMP, frame_bytes);
     }
     std::fclose(List);
     List = nullptr;
@@ -159,7 +163,7 @@ int main(int argc, char** argv) {
         std::printf("Cannot save to TEX file %s !\n", Out.Path.c_str());
         return 1;
     }
-    std::free(dest);
-    std::free(src);
+    std::free(DestBMP);
+    std::free(SrcBMP);
     return 0;
 }

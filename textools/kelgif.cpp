@@ -119,15 +119,19 @@ constexpr size_t STRING_SLACK = MAX_CODES + 32; // room for one string and the o
 // Every string of the code table also lies in the output already: the string of a new
 // code is the previous string followed by the first byte of the current one, which
 // is where they stand in the output. So a code is its string's position and length,
-// and decoding it is a copy from earlier output.
+// and decoding it is a copy from earlier output. The single-byte strings of the first
+// codes sit in a small block of their own just before the output, so that every code
+// in the table decodes the same way.
 struct LzwEntry {
-    uint32_t Pos;
+    uint32_t Pos; // from the start of the work area: the byte block, then the output
     uint32_t Len;
 };
 
-// Copies len bytes from an earlier place of the output to dest, 16 at a time. It
-// writes up to 15 bytes past dest + len (inside the slack); the bytes it needs lie
-// before dest, so the stores never change them.
+constexpr uint32_t LITERALS = 256 + 16; // the byte block and room for the over-copy
+
+// Copies len bytes from an earlier place to dest, 16 at a time. It writes up to 15
+// bytes past dest + len (inside the slack); the bytes it needs lie before dest, so the
+// stores never change them.
 static inline void copy_string(uint8_t* dest, const uint8_t* src, uint32_t len) {
     for (;;) {
         uint64_t a = load_le64(src);
@@ -141,17 +145,23 @@ static inline void copy_string(uint8_t* dest, const uint8_t* src, uint32_t len) 
     }
 }
 
-// Decodes the code stream into out (total bytes wanted, STRING_SLACK more writable).
-static KelGifStatus decode_lzw(CodeReader* reader, int min_code_size, LzwEntry* table, uint8_t* out,
-                               size_t total) {
+// Decodes the code stream into area + LITERALS (total bytes wanted, STRING_SLACK more
+// writable); the first LITERALS bytes of area are the byte block.
+static KelGifStatus decode_lzw(CodeReader* reader, int min_code_size, LzwEntry* table,
+                               uint8_t* area, size_t total) {
     const unsigned clear = 1u << min_code_size;
     const unsigned end_code = clear + 1;
     const unsigned first_free = clear + 2;
+    for (unsigned i = 0; i < 256; ++i) area[i] = static_cast<uint8_t>(i);
+    std::memset(area + 256, 0, LITERALS - 256);
+    for (unsigned c = 0; c < clear; ++c) table[c] = {c & 0xFF, 1};
+    uint8_t* const out = area + LITERALS;
+
     unsigned code_size = static_cast<unsigned>(min_code_size) + 1;
     unsigned limit = 1u << code_size;
     unsigned next = first_free;
     bool have_prev = false;
-    uint32_t prev_pos = 0, prev_len = 0;
+    uint32_t prev_pos = 0, prev_len = 0; // prev_pos from the start of area
     size_t pos = 0;
 
     uint64_t bits = reader->Bits;
@@ -190,7 +200,7 @@ static KelGifStatus decode_lzw(CodeReader* reader, int min_code_size, LzwEntry* 
         }
         if (code == end_code) return pos >= total ? KELGIF_OK : KELGIF_TRUNCATED;
 
-        const uint32_t start = static_cast<uint32_t>(pos);
+        const uint32_t start = static_cast<uint32_t>(pos) + LITERALS;
         if (!have_prev) {
             // First code of the stream or after a clear code: a single pixel; a code
             // not yet in the table decodes as pixel 0.
@@ -203,17 +213,14 @@ static KelGifStatus decode_lzw(CodeReader* reader, int min_code_size, LzwEntry* 
         }
 
         uint32_t len;
-        if (code < clear) {
-            out[pos] = static_cast<uint8_t>(code);
-            len = 1;
-        } else if (code < next) {
+        if (code < next) {
             const LzwEntry e = table[code];
-            copy_string(out + pos, out + e.Pos, e.Len);
+            copy_string(out + pos, area + e.Pos, e.Len);
             len = e.Len;
         } else if (code == next) {
             // The string that repeats its own first byte: previous string + its first byte.
-            copy_string(out + pos, out + prev_pos, prev_len);
-            out[pos + prev_len] = out[prev_pos];
+            copy_string(out + pos, area + prev_pos, prev_len);
+            out[pos + prev_len] = area[prev_pos];
             len = prev_len + 1;
         } else {
             return KELGIF_CORRUPT;
@@ -321,7 +328,7 @@ static KelGifStatus decode_gif(GifSource* src, uint8_t* picture, size_t capacity
 
     // Working memory of this call: code table, decoded rows with slack, code chunk.
     size_t table_bytes = sizeof(LzwEntry) * MAX_CODES;
-    size_t out_bytes = total + STRING_SLACK;
+    size_t out_bytes = LITERALS + total + STRING_SLACK;
     uint8_t* work = static_cast<uint8_t*>(std::malloc(table_bytes + out_bytes + CHUNK_SIZE + 8));
     if (!work) {
         std::fputs("Can't get memory in KelGif!", stdout);
@@ -334,7 +341,7 @@ static KelGifStatus decode_gif(GifSource* src, uint8_t* picture, size_t capacity
     reader.Cur = reader.End = reader.Chunk;
 
     KelGifStatus status = decode_lzw(&reader, min_code_size, table, decoded, total);
-    if (status == KELGIF_OK) deliver_rows(decoded, picture, w, h, (desc[8] & 0x40) != 0);
+    if (status == KELGIF_OK) deliver_rows(decoded + LITERALS, picture, w, h, (desc[8] & 0x40) != 0);
     std::free(work);
     return status;
 }

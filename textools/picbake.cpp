@@ -12,6 +12,10 @@
 #include "palette.h"
 #include "texture.h"
 
+// The picture as decoded, row after row, and the texture frame, column by column.
+static uint8_t* SrcBMP = nullptr;
+static uint8_t* DestBMP = nullptr;
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         print_usage("        PICBAKE file.GIF\n");
@@ -19,26 +23,26 @@ int main(int argc, char** argv) {
     }
     std::string picture_name = dos_with_extension(argv[1], ".GIF");
 
-    uint8_t* src = static_cast<uint8_t*>(std::malloc(PICTURE_BYTES));
-    if (!src) {
+    SrcBMP = static_cast<uint8_t*>(std::malloc(PICTURE_BYTES));
+    if (!SrcBMP) {
         std::printf("Can't get memory for SrcBMP!");
         return 1;
     }
-    uint8_t* dest = static_cast<uint8_t*>(std::malloc(PICTURE_BYTES));
-    if (!dest) {
+    DestBMP = static_cast<uint8_t*>(std::malloc(PICTURE_BYTES));
+    if (!DestBMP) {
         std::printf("Can't get memory for DestBMP!");
         return 1;
     }
 
     static SourcePicture picture;
-    if (!decode_picture(picture_name, src, &picture)) return 1;
+    if (!decode_picture(picture_name, SrcBMP, &picture)) return 1;
 
     uint8_t palette[PALETTE_BYTES];
     if (!read_palette(palette, "PALETTE.PAL")) {
         std::printf("Cannot open PAL file %s!\n", "PALETTE.PAL");
         return 1;
     }
-    map_picture(src, picture, palette, dest);
+    map_picture(SrcBMP, picture, palette, DestBMP);
 
     TextureHeader header;
     fill_texture_header(&header, picture.Columns, picture.Rows, 1, 0);
@@ -50,12 +54,12 @@ int main(int argc, char** argv) {
     size_t frame_bytes = static_cast<size_t>(picture.Columns) * picture.Rows;
     if (!output_open(&out, texture_name) ||
         !output_write(&out, header_bytes, sizeof(header_bytes)) ||
-        !output_write(&out, dest, frame_bytes) || !output_commit(&out)) {
+        !output_write(&out, DestBMP, frame_bytes) || !output_commit(&out)) {
         output_abandon(&out);
         std::printf("Cannot save to TEX file %s !\n", texture_name.c_str());
         return 1;
     }
-    std::free(dest);
-    std::free(src);
+    std::free(DestBMP);
+    std::free(SrcBMP);
     return 0;
 }

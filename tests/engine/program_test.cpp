@@ -194,6 +194,7 @@ TEST_F(Program, RefusesBadCommandLinesAndScripts) {
         {"--bogus", "korvane: unknown option '--bogus'"},
         {"--headless --script missing.txt", "korvane: cannot open script missing.txt"},
         {"--headless --script bad.txt", "korvane: bad.txt:2: unknown key 'Hyper'"},
+        {"--headless --record no/such/dir/rec.txt", "korvane: cannot write no/such/dir/rec.txt"},
     };
     write_file(Directory / "bad.txt", "prompt Space\n3 down Hyper\n");
     for (const Case& c : cases) {

@@ -1,7 +1,9 @@
 // A small program on the virtual PC for the window test and for looking at the screens:
 //   host_driver patterns DIR   headless: writes text.png, vga256.png and vga16.png to DIR
 //   host_driver window         opens the window and runs three steps, reporting on stdout:
-//     text mode   - waits for one key through the BIOS queue: "bios XXXX"
+//     text mode   - waits for one key through the BIOS queue: "bios XXXX" (and saves
+//                   "direct_text.png"); when the
+//                   window is closed instead, "quit requested" and exit code 3
 //     mode 13h    - test pattern, presented at 30 frames a second; scan codes to the sink:
 //                   "scan XX" each, and clicks, until Escape is released; then saves
 //                   "direct.png" (for comparison with F12 shots)
@@ -120,9 +122,14 @@ static int run_window() {
     std::printf("text ready\n");
     std::fflush(stdout);
     uint16_t key = host_key_read();
+    host_save_png("direct_text.png");
     std::printf("bios %04X\n", key);
     std::fflush(stdout);
-    if (host_quit_requested()) return 2;
+    if (host_quit_requested()) {
+        std::printf("quit requested\n");
+        host_close();
+        return 3;
+    }
 
     vga256_screen();
     host_set_scancode_sink(sink);

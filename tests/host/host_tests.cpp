@@ -154,6 +154,7 @@ TEST_F(HostTest, BiosQueueEntries) {
         {"caps lock", {0x3A, 0xBA, 0x1E, 0x02, 0x2A, 0x1E, 0xAA}, {0x1E41, 0x0231, 0x1E61}},
         {"repeat gives repeated entries", {0x1E, 0x1E, 0x1E, 0x9E}, {0x1E61, 0x1E61, 0x1E61}},
         {"modifiers and breaks alone give nothing", {0x2A, 0xAA, 0x1D, 0x9D, 0x9E, 0xE0, 0xC8}, {}},
+        {"102nd key", {0x56, 0x2A, 0x56, 0xAA}, {0x565C, 0x567C}},
         {"punctuation",
          {0x33, 0x34, 0x35, 0x2A, 0x27, 0x28, 0xAA},
          {0x332C, 0x342E, 0x352F, 0x273A, 0x2822}},
@@ -467,11 +468,13 @@ TEST_F(HostTest, PngOfTextAnd16ColourScreens) {
     EXPECT_EQ(png.Indices[1], 15); // and draws the next one
     host_set_mode(HOST_MODE_VGA16);
     host_pixels()[640 * 479 + 639] = 9;
+    host_pixels()[640 * 479 + 638] = 0x1C; // four planes: only the low four bits count
     ASSERT_EQ(host_save_png(file.c_str()), 0);
     ASSERT_TRUE(read_png(file, png));
     EXPECT_EQ(png.Width, 640);
     EXPECT_EQ(png.Height, 480);
     EXPECT_EQ(png.Indices.back(), 9);
+    EXPECT_EQ(png.Indices[640 * 479 + 638], 0x0C);
     EXPECT_EQ(png.Palette[9].blue, 255);
     EXPECT_EQ(png.Palette[9].red, 85);
 }

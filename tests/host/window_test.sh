@@ -1,11 +1,12 @@
 #!/bin/bash
 # The window backend under a private Xvfb, driven with real X input by xdotool:
 # BIOS key in text mode, scan codes to the sink in mode 13h, F12 screenshot, pointer
-# positions in the driver's coordinates (also after a resize), idle CPU use.
-# Usage: window_test.sh HOST_DRIVER WORKDIR
+# positions in the driver's coordinates (also after a resize), idle CPU use, closing.
+# Usage: window_test.sh HOST_DRIVER WORKDIR WM_CLOSE
 set -u
 driver=$1
 work=$2
+wm_close=$3
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
 
 xvfb_pid=
@@ -24,7 +25,8 @@ fail() {
 }
 
 # Xvfb picks a free display itself and tells us its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &
+# No auto-repeat: a starved test machine must not turn one press into several.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -r 3>display.txt >xvfb.log 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
 [ -s display.txt ] || fail "Xvfb did not start"
@@ -48,10 +50,14 @@ win=$(timeout 10 xdotool search --sync --name '^HostCheck$' | head -1)
 [ -n "$win" ] || fail "no window"
 timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
 
-# Text mode: the BIOS queue gets scan code and character.
+# Text mode: F12 takes the text screen drawn with the font; the BIOS queue gets scan
+# code and character.
 wait_line "text ready"
+xdotool key F12
+wait_line "screenshot SHOT0001.PNG"
 xdotool keydown a
 wait_line "bios 1E61"
+cmp -s SHOT0001.PNG direct_text.png || fail "F12 screenshot of the text screen differs"
 wait_line "vga256 ready"
 # Mode 13h, sink installed: the release of A arrives here, as on a PC.
 xdotool keyup a
@@ -65,15 +71,15 @@ xdotool mousemove --window "$win" 301 241 click 1
 wait_line "click 300 100 1"
 
 xdotool key F12
-wait_line "screenshot SHOT0001.PNG"
-touch shot0002.png # taken names are skipped, in any case
+wait_line "screenshot SHOT0002.PNG"
+touch shot0003.png # taken names are skipped, in any case
 xdotool key F12
-wait_line "screenshot SHOT0003.PNG"
+wait_line "screenshot SHOT0004.PNG"
 [ "$(grep -c '^scan 58$\|^scan D8$' out.txt)" = 0 ] || fail "F12 reached the program"
 xdotool key Escape
 wait_line "vga16 ready"
-cmp -s SHOT0001.PNG direct.png || fail "F12 screenshot differs from the screen"
-cmp -s SHOT0003.PNG direct.png || fail "second F12 screenshot differs from the screen"
+cmp -s SHOT0002.PNG direct.png || fail "F12 screenshot differs from the screen"
+cmp -s SHOT0004.PNG direct.png || fail "second F12 screenshot differs from the screen"
 
 # Mode 12h at 1:1 in the 640x480 window; then letterboxed in a wider window.
 xdotool mousemove --window "$win" 100 200 click 3
@@ -108,6 +114,19 @@ wait "$driver_pid"
 status=$?
 driver_pid=
 [ "$status" = 0 ] || fail "driver exit code $status"
+
+# Closing the window while the program waits for a key: the wait ends, quit is requested.
+"$driver" window >out.txt 2>err.txt </dev/null &
+driver_pid=$!
+win=$(timeout 10 xdotool search --sync --name '^HostCheck$' | head -1)
+[ -n "$win" ] || fail "no window for the close test"
+wait_line "text ready"
+"$wm_close" "$win" || fail "cannot send the close request"
+wait_line "quit requested"
+wait "$driver_pid"
+status=$?
+driver_pid=
+[ "$status" = 3 ] || fail "driver exit code after close $status"
 
 # Without a display: one line on stderr and failure.
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$driver" window >nodisplay.out 2>nodisplay.err

@@ -1,7 +1,5 @@
 #include "fixture.h"
 
-#include <png.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +26,7 @@ static uint8_t width2_of(int32_t width) {
 
 int ZoneBuilder::texture(int16_t width, int16_t height,
                          const std::function<uint8_t(int c, int r)>& texel) {
-    TextureSpec t{width, height, width2_of(width), 1, {}};
+    TextureDesc t{width, height, width2_of(width), 1, 0, {}};
     t.pixels.resize(static_cast<size_t>(width) * height);
     for (int c = 0; c < height; ++c)
         for (int r = 0; r < width; ++r) t.pixels[static_cast<size_t>(c) * width + r] = texel(c, r);
@@ -66,7 +64,7 @@ void ZoneBuilder::install() {
     g_textures.assign(textures.size(), Texture{});
     g_pixels.clear();
     for (size_t i = 0; i < textures.size(); ++i) {
-        const TextureSpec& s = textures[i];
+        const TextureDesc& s = textures[i];
         Texture& t = g_textures[i];
         std::memcpy(t.Header.Header, "TX3", 4);
         t.Header.Width = s.width;
@@ -74,6 +72,8 @@ void ZoneBuilder::install() {
         t.Header.Width2 = s.width2;
         t.Header.Height2 = width2_of(s.height);
         t.Header.Frames = s.frames;
+        t.Header.FPS = s.fps;
+        t.FrameStep = fixed_div(F(s.fps), F(12));
         g_pixels.push_back(s.pixels);
     }
     for (size_t i = 0; i < textures.size(); ++i) {
@@ -98,7 +98,7 @@ void ZoneBuilder::install() {
     auto flo = [](int i) { return i < 0 ? nullptr : &g_floors[static_cast<size_t>(i)]; };
     g_walls.assign(walls.size(), Wall{});
     for (size_t i = 0; i < walls.size(); ++i) {
-        const WallSpec& s = walls[i];
+        const WallDesc& s = walls[i];
         Wall& w = g_walls[i];
         w.Flags = s.flags;
         w.Point1 = &g_points[static_cast<size_t>(s.point1)];
@@ -195,6 +195,22 @@ int sky_texture(ZoneBuilder& z) {
     });
 }
 
+int panel_texture(ZoneBuilder& z) {
+    int tex = z.texture(64, 64, [](int c, int r) -> uint8_t {
+        return (c / 16 + r / 16) % 2 == 0 ? CODE_STONE_A : CODE_CEIL_B;
+    });
+    ZoneBuilder::TextureDesc& t = z.textures[static_cast<size_t>(tex)];
+    t.frames = 4;
+    t.fps = 6;
+    for (int frame = 1; frame < 4; ++frame) {
+        for (int c = 0; c < 64; ++c)
+            for (int r = 0; r < 64; ++r)
+                t.pixels.push_back(((c + 4 * frame) / 16 + r / 16) % 2 == 0 ? CODE_STONE_A
+                                                                            : CODE_CEIL_B);
+    }
+    return tex;
+}
+
 void render_test_setup() {
     HostConfig config;
     config.Backend = HOST_HEADLESS;
@@ -287,30 +303,7 @@ uint32_t frame_crc() {
 void save_frame_png(const std::string& name) {
 #ifdef RENDER_TEST_OUTPUT_DIR
     std::string path = std::string(RENDER_TEST_OUTPUT_DIR) + "/" + name + ".png";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color colours[256];
-    for (int i = 0; i < 256; ++i) {
-        auto eight = [](uint8_t v) { return static_cast<png_byte>(v * 4 + v / 16); };
-        colours[i] = {eight(PaletteBlock[i * 3]), eight(PaletteBlock[i * 3 + 1]),
-                      eight(PaletteBlock[i * 3 + 2])};
-    }
-    png_set_PLTE(png, info, colours, 256);
-    png_write_info(png, info);
-    for (int y = 0; y < 200; ++y) png_write_row(png, Pix + y * 320);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
+    host_write_png(path.c_str(), Pix, 320, 200, PaletteBlock);
 #else
     (void)name;
 #endif
@@ -320,8 +313,10 @@ Scene build_scene(ZoneBuilder& z) {
     Scene s{};
     int brick = brick_texture(z), stone = stone_texture(z), fl = floor_texture(z);
     int ce = ceiling_texture(z), grille = grille_texture(z), figure = figure_texture(z);
+    int panel = panel_texture(z);
     Effect moving{};
     moving.Flags = EFFECT_TEXMOVE;
+    moving.DeltaU = fixed_div(F(12), F(12)); // one texel a frame at 12 a second
     s.yard_effect = z.effect(moving);
     Effect dim{};
     dim.Flags = EFFECT_FADING;
@@ -340,7 +335,8 @@ Scene build_scene(ZoneBuilder& z) {
         z.wall(flags, p1, p2, bot, top, tex, bf, tf, effect);
     };
     // The hall, clockwise so that its inside lies to the right of every wall.
-    wall(room, 0, 0, 0, 512, 0, 0, brick, s.hall_floor, s.hall_ceiling);
+    wall(room, 0, 0, 0, 256, 0, 0, brick, s.hall_floor, s.hall_ceiling);
+    wall(room, 0, 256, 0, 512, 0, 0, panel, s.hall_floor, s.hall_ceiling);
     wall(room, 0, 512, 512, 512, 0, 0, stone, s.hall_floor, s.hall_ceiling, dim_effect);
     wall(room, 512, 512, 512, 320, 0, 0, brick, s.hall_floor, s.hall_ceiling);
     wall(room, 512, 192, 512, 0, 0, 0, brick, s.hall_floor, s.hall_ceiling);
@@ -369,4 +365,120 @@ Scene build_scene(ZoneBuilder& z) {
     z.object(z.point(900, 450), 0, figure);
     sky_texture(z);
     return s;
+}
+
+const std::vector<uint8_t>& fixture_palette() {
+    return g_palette;
+}
+
+static void put_word(std::vector<uint8_t>& out, int32_t word) {
+    out.push_back(static_cast<uint8_t>(word & 0xFF));
+    out.push_back(static_cast<uint8_t>((word >> 8) & 0xFF));
+}
+
+static void put_name(std::vector<uint8_t>& out, const std::string& name) {
+    for (size_t i = 0; i < 16; ++i)
+        out.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+}
+
+static bool write_file(const std::string& path, const void* data, size_t size) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool ok = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && ok;
+}
+
+bool write_zone_files(const ZoneBuilder& z, const std::string& dir, int32_t x, int32_t y,
+                      int32_t height) {
+    std::vector<uint8_t> zone;
+    put_word(zone, 0x435A);
+    put_word(zone, 'P');
+    put_word(zone, 0);
+    put_word(zone, x);
+    put_word(zone, y);
+    put_word(zone, height);
+    put_name(zone, "PALETTE.PAL");
+    put_word(zone, 'T');
+    put_word(zone, static_cast<int32_t>(z.textures.size()));
+    for (size_t i = 0; i < z.textures.size(); ++i) {
+        const ZoneBuilder::TextureDesc& t = z.textures[i];
+        char name_buffer[32];
+        std::snprintf(name_buffer, sizeof name_buffer, "T%u.TEX", static_cast<unsigned>(i % 1000));
+        const std::string name = name_buffer;
+        put_name(zone, name);
+        TextureHeader header{};
+        std::memcpy(header.Header, "TX3", 4);
+        header.Width = t.width;
+        header.Height = t.height;
+        header.Width2 = t.width2;
+        header.Height2 = width2_of(t.height);
+        header.Frames = t.frames;
+        header.FPS = t.fps;
+        std::vector<uint8_t> file(sizeof header);
+        std::memcpy(file.data(), &header, sizeof header);
+        file.insert(file.end(), t.pixels.begin(), t.pixels.end());
+        if (!write_file(dir + "/" + name, file.data(), file.size())) return false;
+    }
+    put_word(zone, 'V');
+    put_word(zone, static_cast<int32_t>(z.points.size()));
+    for (const auto& p : z.points) {
+        put_word(zone, fixed_int(p.first));
+        put_word(zone, fixed_int(p.second));
+    }
+    put_word(zone, 'E');
+    put_word(zone, static_cast<int32_t>(z.effects.size()));
+    for (const Effect& e : z.effects) {
+        put_word(zone, static_cast<int32_t>(e.Flags & 0xFFFF));
+        put_word(zone, static_cast<int32_t>(e.Flags >> 16));
+        auto per_second = [](Fixed delta) { return fixed_mul(delta, F(12)); };
+        const Fixed words[20] = {e.OffsetU,   per_second(e.DeltaU),
+                                 e.OffsetV,   per_second(e.DeltaV),
+                                 e.TopValue,  e.TopMin,
+                                 e.TopMax,    per_second(e.TopDelta),
+                                 e.BotValue,  e.BotMin,
+                                 e.BotMax,    per_second(e.BotDelta),
+                                 e.HValue,    e.HMin,
+                                 e.HMax,      per_second(e.HDelta),
+                                 e.FadeValue, e.FadeMin,
+                                 e.FadeMax,   per_second(e.FadeDelta)};
+        for (Fixed w : words) put_word(zone, fixed_int(w));
+    }
+    put_word(zone, 'F');
+    put_word(zone, static_cast<int32_t>(z.floors.size()));
+    for (const ZoneBuilder::FloorDesc& f : z.floors) {
+        put_word(zone, 1);
+        put_word(zone, fixed_int(f.height));
+        put_word(zone, f.texture);
+        put_word(zone, f.effect);
+    }
+    put_word(zone, 'W');
+    put_word(zone, static_cast<int32_t>(z.walls.size()));
+    for (const ZoneBuilder::WallDesc& w : z.walls) {
+        const auto& a = z.points[static_cast<size_t>(w.point1)];
+        const auto& b = z.points[static_cast<size_t>(w.point2)];
+        double dx = (b.first - a.first) / 65536.0, dy = (b.second - a.second) / 65536.0;
+        auto length = static_cast<uint32_t>(std::hypot(dx, dy) * 65536.0);
+        put_word(zone, w.flags);
+        put_word(zone, w.point1);
+        put_word(zone, w.point2);
+        put_word(zone, fixed_int(w.top));
+        put_word(zone, fixed_int(w.bot));
+        put_word(zone, static_cast<int32_t>(length & 0xFFFF));
+        put_word(zone, static_cast<int32_t>(length >> 16));
+        put_word(zone, w.texture);
+        put_word(zone, w.effect);
+        put_word(zone, w.top_floor);
+        put_word(zone, w.bot_floor);
+    }
+    put_word(zone, 'O');
+    put_word(zone, static_cast<int32_t>(z.objects.size()));
+    for (const ZoneBuilder::ObjectDesc& o : z.objects) {
+        put_word(zone, 0);
+        put_word(zone, o.point);
+        put_word(zone, fixed_int(o.height));
+        put_word(zone, 0);
+        put_word(zone, o.texture);
+    }
+    return write_file(dir + "/KORVANE.ZON", zone.data(), zone.size()) &&
+           write_file(dir + "/PALETTE.PAL", g_palette.data(), g_palette.size());
 }

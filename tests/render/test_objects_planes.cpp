@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fixture.h"
+#include "host/host.h"
 
 static void place(int index, double ahead, double left) {
     Point& p = Points[index];
@@ -315,4 +316,10 @@ TEST(Planes, NonSquareTexturesWrapIntoTheirFrame) {
                 ASSERT_TRUE(code >= 1 && code <= 15) << c.width << "x" << c.height;
             }
     }
+}
+
+TEST(ListsDeath, InsertingAListHeadIntoItselfRunsTheCrashPrompt) {
+    host_feed_key(0x011B); // Escape at the prompt ends the run
+    EXPECT_EXIT(list_insert(&WaitingHead, &WaitingHead), ::testing::ExitedWithCode(1),
+                "Crashing...\n");
 }

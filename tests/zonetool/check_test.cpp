@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -101,6 +102,11 @@ const Change Changes[] = {
     {"ObjectWithoutTexture", [](Zone* z) { z->Objects[0].Texture = -1; },
      "object 0: its Texture is none; the engine rejects"},
     {"ObjectAngle", [](Zone* z) { z->Objects[0].Angle = 360; }, "object 0: its Angle is 360"},
+    {"PointOffTheMap",
+     [](Zone* z) {
+         z->Points.push_back({-1, 8193});
+     },
+     "point 4: it lies at (-1, 8193), outside the editor's map (0 to 8192 in X and Y)"},
     // effects
     {"EffectBits", [](Zone* z) { z->Effects[0].Flags |= 0x10000; },
      "effect 0: Flags 65538 has bits set that no effect uses"},
@@ -245,6 +251,44 @@ TEST_F(CheckTest, NamesRecordsFromTheSource) {
     EXPECT_NE(text.find("line 5: wall 0 \"w1\": it is Visible but its Texture is none"),
               std::string::npos)
         << text;
+}
+
+} // namespace
+
+namespace {
+
+// Damaged copies of a good zone: the checker and the reader stay well-behaved, and dump
+// then build still gives back exactly the bytes the reader understood.
+TEST_F(CheckTest, DamagedZonesNeverTripTheReaderOrTheChecker) {
+    std::vector<uint8_t> good = zone_bytes(good_zone());
+    std::mt19937 rng(99);
+    for (int round = 0; round < 3000; round++) {
+        std::vector<uint8_t> b = good;
+        int flips = 1 + int(rng() % 6);
+        for (int i = 0; i < flips; i++) b[rng() % b.size()] = uint8_t(rng());
+        if (rng() % 4 == 0) b.resize(rng() % b.size());
+        if (rng() % 8 == 0) b.insert(b.begin() + long(rng() % b.size()), uint8_t(rng()));
+        std::vector<Finding> findings;
+        std::string error;
+        bool zone = check_zone_bytes(b.data(), b.size(), Dir, true, &findings, &error);
+        EXPECT_EQ(zone, b.size() >= 2 && b[0] == 0x5A && b[1] == 0x43);
+        Zone z;
+        std::vector<Finding> notes;
+        if (!read_zone(b.data(), b.size(), &z, &notes)) continue;
+        // The layout notes say the engine rejects the file exactly when its walk does.
+        bool said = all_text(notes).find("the engine rejects") != std::string::npos;
+        EXPECT_EQ(said, !engine_walk(b.data(), b.size()).empty())
+            << round << ": " << engine_walk(b.data(), b.size()) << "\n"
+            << all_text(notes);
+        bool terminated = name_terminated(z.PaletteName);
+        for (const ZoneTexture& t : z.Textures) terminated = terminated && name_terminated(t.Name);
+        Zone back;
+        std::vector<SourceError> errors;
+        bool parsed = parse_zone_source(zone_source_text(z, notes), &back, nullptr, &errors);
+        if (!terminated) continue;
+        ASSERT_TRUE(parsed) << round << ": " << errors[0].Text;
+        ASSERT_EQ(zone_bytes(back), zone_bytes(z)) << round;
+    }
 }
 
 } // namespace

@@ -412,8 +412,12 @@ bool write_text(const std::string& path, const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: demopics OUTPUT_DIR\n");
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::printf("Usage: demopics OUTPUT_DIR\nPaints the demo zone's pictures into OUTPUT_DIR as GIF files.\n");
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == 0) {
+        std::fprintf(stderr, "Usage: demopics OUTPUT_DIR\n");
         return 1;
     }
     std::string dir = argv[1];

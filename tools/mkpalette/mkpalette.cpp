@@ -30,22 +30,31 @@ struct Ramp {
 // The families, darkest anchor first. The counts add up to 240.
 static const Ramp Ramps[] = {
     {18, 2, {{0, 0, 0}, {255, 255, 255}}},                                     // neutral grey
-    {14, 4, {{22, 19, 16}, {98, 90, 80}, {178, 168, 152}, {240, 234, 222}}},   // warm stone
+    {16, 4, {{22, 19, 16}, {98, 90, 80}, {178, 168, 152}, {240, 234, 222}}},   // warm stone
     {14, 4, {{10, 14, 22}, {66, 78, 96}, {146, 160, 182}, {226, 234, 246}}},   // steel
     {14, 4, {{34, 8, 4}, {120, 34, 20}, {178, 66, 44}, {230, 150, 120}}},      // brick red
     {14, 4, {{30, 0, 10}, {120, 10, 40}, {200, 40, 80}, {250, 150, 180}}},     // crimson, rose
     {12, 4, {{34, 16, 4}, {136, 64, 26}, {206, 116, 58}, {246, 190, 136}}},    // terracotta
     {14, 4, {{20, 11, 5}, {74, 44, 22}, {128, 84, 48}, {190, 140, 92}}},       // dark wood
     {14, 4, {{44, 32, 16}, {124, 100, 62}, {196, 166, 114}, {248, 232, 190}}}, // sand, light wood
-    {12, 4, {{16, 20, 6}, {72, 80, 30}, {134, 140, 72}, {200, 204, 144}}},     // moss, olive
-    {16, 4, {{0, 22, 0}, {20, 90, 10}, {60, 160, 30}, {170, 230, 110}}},       // grass
-    {14, 4, {{24, 34, 0}, {96, 150, 0}, {168, 216, 30}, {230, 250, 150}}},     // leaf, yellow-green
-    {14, 4, {{0, 0, 40}, {0, 20, 128}, {20, 80, 200}, {110, 170, 250}}},       // deep water
-    {14, 4, {{0, 22, 30}, {0, 90, 120}, {20, 170, 220}, {150, 230, 255}}},     // teal water
+    {12, 4, {{30, 20, 0}, {118, 78, 0}, {200, 138, 10}, {250, 218, 80}}},      // amber, ochre, gold
+    {12, 4, {{16, 20, 6}, {72, 80, 30}, {150, 160, 70}, {205, 208, 150}}},     // moss, olive
+    {14, 4, {{0, 22, 0}, {30, 90, 16}, {62, 142, 40}, {170, 230, 110}}},       // grass
+    {12, 4, {{24, 34, 0}, {96, 150, 0}, {168, 216, 30}, {230, 250, 150}}},     // leaf, yellow-green
+    {14, 4, {{0, 6, 34}, {12, 48, 108}, {40, 108, 180}, {120, 180, 232}}},     // deep water
+    {12, 4, {{0, 22, 26}, {14, 84, 96}, {40, 150, 166}, {160, 226, 232}}},     // teal water
     {16, 4, {{40, 70, 140}, {90, 140, 210}, {150, 195, 240}, {235, 245, 255}}}, // sky
-    {10, 4, {{20, 0, 30}, {80, 30, 120}, {150, 90, 200}, {220, 190, 250}}},     // violet, dusk
-    {16, 4, {{30, 0, 0}, {120, 6, 0}, {210, 40, 0}, {255, 100, 0}}},            // fire, embers
-    {14, 5, {{160, 60, 0}, {240, 140, 0}, {255, 205, 0}, {255, 250, 60}, {255, 255, 220}}}, // flame
+    {6, 4, {{20, 0, 30}, {80, 30, 120}, {150, 90, 200}, {220, 190, 250}}},      // violet, dusk
+    {14, 4, {{30, 0, 0}, {120, 6, 0}, {210, 40, 0}, {255, 100, 0}}},            // fire, embers
+    // flame
+    {12,
+     6,
+     {{150, 44, 0},
+      {246, 128, 8},
+      {255, 186, 16},
+      {255, 236, 40},
+      {255, 244, 140},
+      {255, 255, 225}}},
 };
 
 static const uint8_t Standard[16][3] = {
@@ -78,19 +87,26 @@ static void fill_ramp(const Ramp& ramp, int first) {
     }
 }
 
-// The nearest of the colours 16 to 255, by squared distance; ties to the lower index.
-static uint8_t nearest(int r, int g, int b) {
-    int best = 16;
-    int best_distance = 1 << 30;
+static int brightness(const uint8_t* c) {
+    return 30 * c[0] + 59 * c[1] + 11 * c[2];
+}
+
+// The nearest of the colours 16 to 255 no brighter than limit; ties to the lower index.
+// The distance weighs the components as the eye does, so that a darkened colour keeps
+// its hue and its lightness rather than drifting to grey.
+static uint8_t nearest(int r, int g, int b, int limit) {
+    int best = -1;
+    long best_distance = 0;
     for (int j = 16; j < 256; ++j) {
-        int dr = r - Palette[j][0], dg = g - Palette[j][1], db = b - Palette[j][2];
-        int distance = dr * dr + dg * dg + db * db;
-        if (distance < best_distance) {
+        if (brightness(Palette[j]) > limit) continue;
+        long dr = r - Palette[j][0], dg = g - Palette[j][1], db = b - Palette[j][2];
+        long distance = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+        if (best < 0 || distance < best_distance) {
             best_distance = distance;
             best = j;
         }
     }
-    return static_cast<uint8_t>(best);
+    return static_cast<uint8_t>(best < 0 ? 16 : best);
 }
 
 static void build_palette() {
@@ -100,21 +116,29 @@ static void build_palette() {
         fill_ramp(ramp, next);
         next += ramp.Count;
     }
-    // Level L keeps (16 - L) / 16 of each component: table 15 is a sixteenth.
-    for (int level = 0; level < 16; ++level)
-        for (int c = 0; c < 256; ++c) {
+    // Level L keeps (16 - L) / 16 of each component: table 15 is a sixteenth. No level
+    // is brighter than the one before it, so a colour fades steadily with distance.
+    for (int c = 0; c < 256; ++c) {
+        int limit = 1 << 30;
+        for (int level = 0; level < 16; ++level) {
             int keep = 16 - level;
             int r = (Palette[c][0] * keep + 8) / 16;
             int g = (Palette[c][1] * keep + 8) / 16;
             int b = (Palette[c][2] * keep + 8) / 16;
-            Shades[level][c] = nearest(r, g, b);
+            Shades[level][c] = nearest(r, g, b, limit);
+            limit = brightness(Palette[Shades[level][c]]);
         }
+    }
 }
 
 static_assert(sizeof(Palette) + sizeof(Shades) == 4864);
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::printf("Usage: mkpalette PALETTE.PAL\nWrites the shared palette with its 16 shade tables.\n");
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == 0) {
         std::fprintf(stderr, "Usage: mkpalette PALETTE.PAL\n");
         return 1;
     }

@@ -1,0 +1,60 @@
+// Mouse and keyboard services and the picking rules of the editor.
+//
+// Everything is polled: read_pointer updates the pointer state, key_waiting looks
+// without consuming anything, read_key waits. Every polling loop that finds nothing new
+// calls wait_for_input, which lets the machine idle (and an input script advance).
+#pragma once
+
+#include <cstdint>
+
+enum MouseButton : int { BUTTON_LEFT = 1, BUTTON_RIGHT = 2, BUTTON_MIDDLE = 4 };
+
+// Pointer state of the last read_pointer.
+extern int PointerX, PointerY, PointerButtons;
+
+bool reset_mouse(int* buttons); // whether a mouse is present; button count into *buttons
+void show_pointer();
+void hide_pointer();
+int read_pointer(); // updates PointerX, PointerY, PointerButtons; returns the button mask
+void wait_buttons_released();
+
+bool key_waiting();    // never waits, never consumes
+int read_key();        // waits; a character, or 0 followed by the scan code
+void discard_keys();   // reads every key already waiting
+void wait_for_input(); // nothing new: idle until something may have changed
+bool window_closed();  // the user closed the window: every wait gives up
+
+// Scan codes of the extended keys the editor knows.
+enum ScanCode : int {
+    SCAN_ALT_X = 0x2D,
+    SCAN_HOME = 0x47,
+    SCAN_UP = 0x48,
+    SCAN_LEFT = 0x4B,
+    SCAN_RIGHT = 0x4D,
+    SCAN_END = 0x4F,
+    SCAN_DOWN = 0x50,
+    SCAN_INSERT = 0x52,
+    SCAN_DELETE = 0x53,
+};
+
+// Screen regions in dispatch order, and the region table.
+enum Region : int {
+    REGION_NONE = -1,
+    REGION_MENU_BAR = 0,
+    REGION_MAP_VIEW = 1,
+    REGION_MODE_BOX = 2,
+    REGION_PANEL = 3,
+    REGION_PREV_NEXT_BAR = 4,
+};
+struct RegionRect {
+    int X1, Y1, X2, Y2;
+};
+extern const RegionRect Regions[5];
+
+bool strictly_inside(const RegionRect& r, int x, int y);
+int region_at(int x, int y);     // the last region strictly containing (x, y), or -1
+int mode_box_cell(int x, int y); // 0..8 for a pointer strictly inside ModeBox
+int panel_row(int x, int y);     // row in Panel; 0 outside it; -1 above row 0
+int panel_row();                 // of the pointer
+int list_row_index();            // the point in the Points list row under the pointer
+// find_point (the first point at exactly (x, y)) is declared with the tables in model.h.

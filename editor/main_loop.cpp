@@ -1,0 +1,227 @@
+// Start-up and the main loop: wait for a click or a key, then hand it on.
+#include "main_loop.h"
+
+#include "edit_ops.h"
+#include "gfx/gfx.h"
+#include "host/host.h"
+#include "input.h"
+#include "map_view.h"
+#include "model.h"
+#include "panels.h"
+#include "screen.h"
+#include "script.h"
+#include "zone_io.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void step_back() {
+    if (Current > 0) Current--;
+    draw_panel();
+    if (Mode == MODE_WALLS || Mode == MODE_OBJECTS) draw_map();
+}
+
+void step_forward() {
+    if (Current != -1 && Current < ListCount - 1) Current++;
+    draw_panel();
+    if (Mode == MODE_WALLS || Mode == MODE_OBJECTS) draw_map();
+}
+
+const char* const Usage = "usage: zonedit [--headless] [--script FILE] [--help] [--version]";
+
+} // namespace
+
+void dispatch_key(int key, int scan) {
+    if (key == 0) {
+        switch (scan) {
+        case SCAN_ALT_X:
+            QuitRequested = true;
+            break;
+        case SCAN_UP:
+        case SCAN_LEFT:
+            step_back();
+            break;
+        case SCAN_DOWN:
+        case SCAN_RIGHT:
+            step_forward();
+            break;
+        case SCAN_INSERT:
+            insert_record();
+            break;
+        case SCAN_DELETE:
+            delete_record();
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    int c = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+    switch (c) {
+    case 8:
+        delete_record();
+        break;
+    case 13:
+        insert_record();
+        break;
+    case ' ':
+        panel_click();
+        break;
+    case 'C':
+        ViewX = ViewY = 4096;
+        draw_map();
+        break;
+    case 'E':
+        ask_grid_step();
+        break;
+    case 'G':
+        ShowGrid = !ShowGrid;
+        draw_map();
+        break;
+    case 'L':
+        load_zone();
+        draw_title();
+        break;
+    case 'S':
+        save_zone();
+        draw_title();
+        break;
+    case 'X':
+        zoom_out();
+        break;
+    case 'Z':
+        zoom_in();
+        break;
+    default:
+        if (c >= '1' && c <= '9') {
+            Mode = int16_t(c - '1');
+            select_mode();
+            draw_map();
+        }
+        break;
+    }
+}
+
+void dispatch_click() {
+    int buttons = PointerButtons;
+    switch (region_at(PointerX, PointerY)) {
+    case REGION_MENU_BAR:
+        menu_click();
+        draw_menu_bar();
+        break;
+    case REGION_MAP_VIEW:
+        map_click(buttons);
+        break;
+    case REGION_MODE_BOX:
+        mode_click();
+        break;
+    case REGION_PANEL:
+        if (buttons & BUTTON_LEFT)
+            panel_click();
+        else
+            delete_record();
+        break;
+    case REGION_PREV_NEXT_BAR:
+        prev_next_click();
+        draw_map();
+        break;
+    default:
+        break;
+    }
+    wait_buttons_released();
+}
+
+void main_loop_pass() {
+    show_pointer();
+    for (;;) {
+        int buttons = read_pointer();
+        if (strictly_inside(Regions[REGION_MAP_VIEW], PointerX, PointerY)) track_cursor();
+        if (buttons != 0 || key_waiting()) break;
+        if (window_closed()) {
+            QuitRequested = true;
+            hide_pointer();
+            return;
+        }
+        wait_for_input();
+    }
+    hide_pointer();
+    if (PointerButtons != 0) {
+        dispatch_click();
+        return;
+    }
+    int key = read_key();
+    int scan = key == 0 ? read_key() : 0;
+    dispatch_key(key, scan);
+    discard_keys();
+}
+
+void run_main_loop() {
+    while (!QuitRequested) main_loop_pass();
+}
+
+int run_editor(int argc, char** argv) {
+    bool headless = false;
+    const char* script = nullptr;
+    for (int i = 1; i < argc; i++) {
+        const char* a = argv[i];
+        if (!std::strcmp(a, "--headless")) {
+            headless = true;
+        } else if (!std::strcmp(a, "--script")) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "zonedit: --script needs a file name; %s\n", Usage);
+                return 1;
+            }
+            script = argv[++i];
+        } else if (!std::strcmp(a, "--help")) {
+            std::printf("%s\n"
+                        "The zone editor: places points, walls, objects and the player start,\n"
+                        "edits textures, floors and effects, and saves and loads zone files.\n"
+                        "  --headless     run without a window (for scripts and tests)\n"
+                        "  --script FILE  take mouse and keyboard input from FILE\n"
+                        "  --help         show this text\n"
+                        "  --version      show the version\n",
+                        Usage);
+            return 0;
+        } else if (!std::strcmp(a, "--version")) {
+            std::printf("zonedit 2.5\n");
+            return 0;
+        } else {
+            std::fprintf(stderr, "zonedit: unknown argument '%s'; %s\n", a, Usage);
+            return 1;
+        }
+    }
+
+    if (script) {
+        std::string error;
+        if (!load_script(script, &error)) {
+            std::fprintf(stderr, "zonedit: %s: %s\n", script, error.c_str());
+            return 1;
+        }
+    }
+
+    HostConfig config;
+    config.Backend = headless ? HOST_HEADLESS : HOST_WINDOW;
+    config.Title = "Zone Editor";
+    config.Program = "zonedit";
+    if (host_open(config) != 0) return 1; // the machine has said why, in one line
+    host_set_mode(HOST_MODE_VGA16);
+    gfx_attach(host_pixels());
+    // Headless without a script nothing can ever happen: an empty script ends the run.
+    if (script || headless) {
+        if (script_declares_no_mouse()) host_mouse_set_present(false);
+        install_script();
+    }
+
+    int buttons = 0;
+    if (!reset_mouse(&buttons)) {
+        host_close();
+        return 1;
+    }
+    editor_init();
+    run_main_loop();
+    host_close();
+    return 0;
+}

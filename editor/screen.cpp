@@ -1,0 +1,117 @@
+// Fixed decoration, title bar, menu bar and the menu commands.
+#include "screen.h"
+
+#include "edit_ops.h"
+#include "gfx/gfx.h"
+#include "input.h"
+#include "map_view.h"
+#include "model.h"
+#include "widgets.h"
+#include "zone_io.h"
+
+#include <cstdio>
+
+MenuExtent MenuExtents[5];
+int MenuItemCount = 0;
+
+namespace {
+
+const char* const MenuItems[3][5] = {
+    {"File", "Options", nullptr, nullptr, nullptr},
+    {"<Main>", "Save", "Load", "New", "Exit"},
+    {"<Main>", "Grid", "ZoomIn", "ZoomOut", nullptr},
+};
+
+int menu_level() {
+    return MenuLevel >= 0 && MenuLevel <= 2 ? MenuLevel : 0;
+}
+
+} // namespace
+
+void draw_screen_frame() {
+    gfx_bar(0, 0, 639, 479, LIGHT_GREY);
+    draw_bevel(5, 40, 635, 475, STYLE_SUNKEN);
+    draw_bevel(184, 450, 630, 470, STYLE_RAISED); // prompt box
+    draw_bevel(10, 450, 179, 470, STYLE_RAISED);  // coordinate box
+}
+
+void draw_title() {
+    char text[64];
+    std::snprintf(text, sizeof text, "Zone Editor 2.5 - (%.15s)", ZoneName);
+    gfx_bar(0, 0, 639, 14, DARK_GREY);
+    draw_shadow_text(10, 3, text);
+    gfx_line(0, 13, 639, 13, BLACK);
+    gfx_line(0, 14, 639, 14, WHITE);
+}
+
+void draw_menu_bar() {
+    gfx_bar(6, 21, 634, 31, LIGHT_GREY);
+    draw_bevel(5, 20, 635, 32, STYLE_RAISED);
+    int x = 5;
+    MenuItemCount = 0;
+    for (const char* name : MenuItems[menu_level()]) {
+        if (!name) break;
+        MenuExtent& e = MenuExtents[MenuItemCount++];
+        e.Left = x;
+        draw_text(x + 4, 22, name);
+        int w = gfx_text_width(name);
+        e.Right = e.Left + w + 8;
+        x += w + 16;
+    }
+}
+
+void clear_prompt() {
+    gfx_bar(185, 451, 629, 469, LIGHT_GREY);
+}
+
+void menu_click() {
+    int item = -1;
+    for (int i = 0; i < MenuItemCount; i++)
+        if (MenuExtents[i].Left < PointerX && PointerX < MenuExtents[i].Right) item = i;
+    if (item < 0) {
+        wait_buttons_released();
+        return;
+    }
+    const MenuExtent e = MenuExtents[item];
+    draw_bevel(e.Left, 20, e.Right, 32, STYLE_SUNKEN);
+    wait_buttons_released();
+    draw_bevel(e.Left, 20, e.Right, 32, STYLE_RAISED);
+
+    switch (menu_level() * 10 + item) {
+    case 0:
+        MenuLevel = 1;
+        break;
+    case 1:
+        MenuLevel = 2;
+        break;
+    case 10:
+    case 20:
+        MenuLevel = 0;
+        break;
+    case 11:
+        save_zone();
+        draw_title();
+        break;
+    case 12:
+        load_zone();
+        draw_title();
+        break;
+    case 13:
+        editor_init();
+        break;
+    case 14:
+        QuitRequested = true;
+        break;
+    case 21:
+        ask_grid_step();
+        break;
+    case 22:
+        zoom_in();
+        break;
+    case 23:
+        zoom_out();
+        break;
+    default:
+        break;
+    }
+}

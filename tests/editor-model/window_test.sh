@@ -1,0 +1,85 @@
+#!/bin/bash
+# The editor in a real window under a private Xvfb, driven by xdotool: two points and a
+# wall between them, saved as WIN.ZON, then Alt+X. The file must equal the one that the
+# same input gives headless.
+# Usage: window_test.sh ZONEDIT WORKDIR
+set -u
+zonedit=$1
+work=$2
+rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
+
+xvfb_pid=
+editor_pid=
+cleanup() {
+    [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    echo "--- editor errors"; cat err.txt 2>/dev/null
+    exit 1
+}
+
+# The same input as a script, for the headless reference.
+cat >same.txt <<'SCRIPT'
+key 3
+click 178 213
+click 242 213
+key 5
+click 178 213
+click 242 213
+key s
+key CtrlBackspace
+type win
+key Enter
+SCRIPT
+mkdir headless && (cd headless && "$zonedit" --headless --script ../same.txt) ||
+    fail "headless run"
+[ -s headless/WIN.ZON ] || fail "headless run saved nothing"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
+[ -s display.txt ] || fail "Xvfb did not start"
+export DISPLAY=:$(head -1 display.txt)
+
+"$zonedit" >out.txt 2>err.txt </dev/null &
+editor_pid=$!
+win=$(timeout 10 xdotool search --sync --name '^Zone Editor$' | head -1)
+[ -n "$win" ] || fail "no window"
+timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
+sleep 0.3
+
+# The 640x480 screen fills the 640x480 window one to one.
+click() {
+    xdotool mousemove --window "$win" "$1" "$2"
+    sleep 0.15
+    xdotool click 1
+    sleep 0.15
+}
+xdotool key 3
+sleep 0.15
+click 178 213
+click 242 213
+xdotool key 5
+sleep 0.15
+click 178 213
+click 242 213
+xdotool key s
+sleep 0.3
+xdotool key ctrl+BackSpace
+xdotool type --delay 50 win
+xdotool key Return
+for _ in $(seq 100); do [ -s WIN.ZON ] && break; sleep 0.05; done
+[ -s WIN.ZON ] || fail "nothing saved"
+xdotool key alt+x
+for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.05; done
+wait "$editor_pid"
+status=$?
+editor_pid=
+[ "$status" = 0 ] || fail "exit code $status"
+cmp WIN.ZON headless/WIN.ZON || fail "the window run saved another zone than the script"
+[ "$(stat -c %s WIN.ZON)" = 82 ] || fail "WIN.ZON is not two points and one wall"
+echo "editor window test passed"

@@ -1,0 +1,304 @@
+// Property panels: layouts at their positions, reference fields with use counts and
+// template fall-back, flag toggles, edit sequences, templates, the points list.
+#include "fixture.h"
+
+#include "edit_ops.h"
+#include "input.h"
+#include "map_view.h"
+#include "model.h"
+#include "panels.h"
+
+class Panels : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        for (int i = 0; i < 3; i++) append_texture();
+        for (int i = 0; i < 6; i++) append_floor();
+        append_effect();
+        append_point(4096, 4096);
+        append_point(4224, 4096);
+        append_point(4224, 4224);
+    }
+    void select(int16_t mode, int16_t current = 0) {
+        Mode = mode;
+        select_mode();
+        Current = current;
+        draw_panel();
+    }
+    void click(int x, int y, const std::string& events) {
+        host_feed_mouse_move(x, y);
+        read_pointer();
+        script(events);
+        panel_click();
+        EXPECT_EQ(starved(), 0) << events;
+    }
+};
+
+TEST_F(Panels, FloorReferencesFallBackToTheTemplateAndKeepUseCounts) {
+    Floors[0].Texture = 1;
+    Textures[1].Uses = 1;
+    FloorTemplate.Texture = 2;
+    select(MODE_FLOORS);
+    // Texture 7 of 3 gives the template's texture; effect and height kept.
+    click(500, 140, "key CtrlBackspace\ntype 7\nkey Enter\nkey Enter\nkey Enter");
+    EXPECT_EQ(Floors[0].Texture, 2);
+    EXPECT_EQ(Textures[1].Uses, 0);
+    EXPECT_EQ(Textures[2].Uses, 1);
+    EXPECT_TRUE(text_at(552, 138, "    2", BLACK, LIGHT_GREY));
+    FloorTemplate.Texture = 0; // 3 is one past the last texture: the template again
+    click(500, 140, "key CtrlBackspace\ntype 3\nkey Enter\nkey Enter\nkey Enter");
+    EXPECT_EQ(Floors[0].Texture, 0);
+    EXPECT_EQ(Textures[0].Uses, 1);
+    EXPECT_EQ(Textures[2].Uses, 0);
+    click(500, 140, "key CtrlBackspace\ntype 2\nkey Enter\nkey Enter\nkey Enter");
+    EXPECT_EQ(Floors[0].Texture, 2);
+    EXPECT_EQ(Textures[0].Uses, 0);
+    // -1 means none and releases the old texture; -5 is taken as none too.
+    click(500, 140, "key CtrlBackspace\ntype -1\nkey Enter\nkey Enter\nkey Enter");
+    EXPECT_EQ(Floors[0].Texture, -1);
+    EXPECT_EQ(Textures[2].Uses, 0);
+    click(500, 140, "key CtrlBackspace\ntype -5\nkey Enter\nkey Enter\nkey Enter");
+    EXPECT_EQ(Floors[0].Texture, -5);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(Textures[i].Uses, 0);
+    // The title row edits the three fields too, then the template follows the floor.
+    click(480, 112,
+          "key Enter\nkey CtrlBackspace\ntype 0\nkey Enter\nkey CtrlBackspace\n"
+          "type 96\nkey Enter");
+    EXPECT_EQ(Floors[0].Effect, 0);
+    EXPECT_EQ(Effects[0].Uses, 1);
+    EXPECT_EQ(Floors[0].Height, 96);
+    EXPECT_EQ(FloorTemplate.Height, 96);
+    EXPECT_EQ(FloorTemplate.Effect, 0);
+    EXPECT_EQ(FloorTemplate.Texture, -5);
+}
+
+TEST_F(Panels, FloorVisibleRowTogglesAndRowsBelowDoNothing) {
+    select(MODE_FLOORS, 5);
+    EXPECT_TRUE(text_at(472, 118, " Floor 05/05 ", BLACK, LIGHT_GREY));
+    click(500, 290, "");
+    EXPECT_EQ(Floors[5].Flags, 1);
+    EXPECT_EQ(FloorTemplate.Flags, 1);
+    EXPECT_TRUE(bevel_at(580, 285, 594, 299, BLACK, WHITE));
+    EXPECT_TRUE(text_at(467, 268, " Type -     1 ", BLACK, LIGHT_GREY));
+    FloorTemplate.Flags = 0;
+    click(500, 305, ""); // row 11: nothing, and no template update
+    EXPECT_EQ(Floors[5].Flags, 1);
+    EXPECT_EQ(FloorTemplate.Flags, 0);
+}
+
+TEST_F(Panels, WallSequenceSkipsTopWhileATopFloorGivesIt) {
+    append_wall(0, 1);
+    Walls[0].TopFloor = 2;
+    Floors[2].Uses = 1;
+    Walls[0].BotFloor = 2;
+    Floors[2].Uses = 2;
+    select(MODE_WALLS);
+    EXPECT_TRUE(text_at(442, 228, "Top", BLACK, LIGHT_GREY));
+    EXPECT_TRUE(bevel_at(550, 225, 594, 238, LIGHT_GREY, LIGHT_GREY)); // Top read-only
+    // Texture, effect, top floor, bottom floor 2 -> 4; Top and Bot are not offered.
+    click(500, 140, "key Enter\nkey Enter\nkey Enter\nkey CtrlBackspace\ntype 4\nkey Enter");
+    EXPECT_EQ(Walls[0].BotFloor, 4);
+    EXPECT_EQ(Floors[2].Uses, 1);
+    EXPECT_EQ(Floors[4].Uses, 1);
+    EXPECT_EQ(WallTemplate.BotFloor, 4);
+    // -1 for the top floor offers Top in the same sequence.
+    click(500, 140,
+          "key Enter\nkey Enter\nkey CtrlBackspace\ntype -1\nkey Enter\nkey Enter\n"
+          "key CtrlBackspace\ntype 200\nkey Enter");
+    EXPECT_EQ(Walls[0].TopFloor, -1);
+    EXPECT_EQ(Floors[2].Uses, 0);
+    EXPECT_EQ(Walls[0].Top, 200);
+    EXPECT_EQ(WallTemplate.Top, 200);
+    EXPECT_EQ(WallTemplate.TopFloor, -1);
+    EXPECT_TRUE(bevel_at(550, 225, 594, 238, BLACK, WHITE)); // now editable
+}
+
+TEST_F(Panels, WallFlagRows) {
+    append_wall(0, 1);
+    select(MODE_WALLS);
+    for (int r = 10; r <= 14; r++) {
+        click(500, 135 + 15 * r + 3, "");
+        EXPECT_EQ(Walls[0].Flags, (2 << (r - 10)) - 1) << r;
+    }
+    click(500, 135 + 15 * 11, ""); // Masked again: off
+    click(500, 135 + 15 * 11, ""); // and on: as it was
+    EXPECT_EQ(Walls[0].Flags, 31);
+    click(500, 135 + 15 * 11, "");
+    EXPECT_EQ(Walls[0].Flags, 29);
+    EXPECT_EQ(WallTemplate.Flags, 29);
+    EXPECT_TRUE(text_at(467, 268, " Type -    29 ", BLACK, LIGHT_GREY));
+    EXPECT_TRUE(bevel_at(580, 300, 594, 314, WHITE, BLACK)); // Masked off: raised
+    EXPECT_TRUE(bevel_at(580, 285, 594, 299, BLACK, WHITE));
+    WallTemplate.Flags = 0;
+    click(500, 135 + 15 * 15, ""); // below the boxes: nothing
+    EXPECT_EQ(Walls[0].Flags, 29);
+    EXPECT_EQ(WallTemplate.Flags, 0);
+}
+
+TEST_F(Panels, EffectRowsToggleFlagsAndValuesEditInScreenOrder) {
+    select(MODE_EFFECTS);
+    struct Case {
+        int Y;
+        uint32_t Flag;
+    } cases[] = {
+        {140, EFFECT_TEXMOVE}, // the Value/Min header row
+        {155, EFFECT_TEXMOVE},
+        {170, EFFECT_TEXMOVE},
+        {185, EFFECT_FADING},
+        {200, EFFECT_FADING},
+        {215, EFFECT_TOPMOVE},
+        {245, EFFECT_BOTMOVE},
+        {290, EFFECT_HMOVE},
+        {300, 0},
+        {112, 0},
+    };
+    for (const Case& c : cases) {
+        Effects[0].Flags = 0;
+        click(450, c.Y, "");
+        EXPECT_EQ(Effects[0].Flags, c.Flag) << c.Y;
+    }
+    Effects[0].Flags = 0;
+    std::string events;
+    for (int i = 1; i <= 20; i++)
+        events += "key CtrlBackspace\ntype " + std::to_string(i) + "\nkey Enter\n";
+    click(500, 300, events);
+    // Screen order: TexMove u, du, v, dv; Fading value, delta, min, max; then the moves.
+    const int order[20] = {PARAM_TEX_U,      PARAM_TEX_DU,     PARAM_TEX_V,    PARAM_TEX_DV,
+                           PARAM_FADE_VALUE, PARAM_FADE_DELTA, PARAM_FADE_MIN, PARAM_FADE_MAX,
+                           PARAM_TOP_VALUE,  PARAM_TOP_DELTA,  PARAM_TOP_MIN,  PARAM_TOP_MAX,
+                           PARAM_BOT_VALUE,  PARAM_BOT_DELTA,  PARAM_BOT_MIN,  PARAM_BOT_MAX,
+                           PARAM_H_VALUE,    PARAM_H_DELTA,    PARAM_H_MIN,    PARAM_H_MAX};
+    for (int i = 0; i < 20; i++) EXPECT_EQ(Effects[0].Param[order[i]], i + 1) << i;
+    EXPECT_EQ(Effects[0].Flags, 0u);
+    EXPECT_TRUE(text_at(497, 183, "    5", BLACK, LIGHT_GREY)); // Fading value
+    EXPECT_TRUE(text_at(557, 198, "    8", BLACK, LIGHT_GREY)); // Fading maximum
+}
+
+TEST_F(Panels, ObjectAngleIsReducedAndTheTemplateFollows) {
+    append_object(2);
+    select(MODE_OBJECTS);
+    EXPECT_TRUE(text_at(468, 118, " Object 00/00 ", BLACK, LIGHT_GREY));
+    struct Case {
+        const char* Typed;
+        int16_t Angle;
+    } cases[] = {{"-90", 270}, {"725", 5}, {"360", 0}, {"-720", 0}, {"359", 359}};
+    for (const Case& c : cases) {
+        click(500, 160,
+              std::string("key CtrlBackspace\ntype 32\nkey Enter\nkey CtrlBackspace\n"
+                          "type ") +
+                  c.Typed + "\nkey Enter\nkey Enter");
+        EXPECT_EQ(Objects[0].Angle, c.Angle) << c.Typed;
+        EXPECT_EQ(ObjectTemplate.Angle, c.Angle);
+    }
+    EXPECT_EQ(Objects[0].Height, 32);
+    EXPECT_EQ(ObjectTemplate.Height, 32);
+    EXPECT_TRUE(text_at(552, 168, "  359", BLACK, LIGHT_GREY));
+    // Any row updates the template, even where nothing is edited.
+    ObjectTemplate.Height = 0;
+    click(500, 400, "");
+    EXPECT_EQ(ObjectTemplate.Height, 32);
+}
+
+TEST_F(Panels, EmptyKindsShowNothingAndPrevNextDoNothing) {
+    select(MODE_WALLS, -1);
+    ASSERT_EQ(WallCount, 0);
+    Mode = MODE_WALLS;
+    select_mode();
+    EXPECT_EQ(Current, -1);
+    EXPECT_TRUE(filled(421, 106, 624, 414, LIGHT_GREY));
+    host_feed_mouse_move(600, 430);
+    read_pointer();
+    prev_next_click();
+    EXPECT_EQ(Current, -1);
+    panel_click();
+    EXPECT_TRUE(filled(421, 106, 624, 414, LIGHT_GREY));
+}
+
+TEST_F(Panels, PointListScrollsEighteenRowsAndClearsLeftovers) {
+    for (int i = 3; i < 25; i++) append_point(int16_t(128 * i), 256);
+    select(MODE_POINTS);
+    ListCount = PointCount;
+    draw_panel();
+    EXPECT_TRUE(text_at(442, 118, "ID", BLACK, LIGHT_GREY));
+    EXPECT_TRUE(text_at(442, 138, " 0", BLACK, LIGHT_GREY));
+    EXPECT_TRUE(text_at(442, 138 + 15 * 17, "17", BLACK, LIGHT_GREY));
+    EXPECT_TRUE(text_at(492, 138 + 15 * 17, " 2176", BLACK, LIGHT_GREY));
+    Current = 20; // five rows left: the sixth row is cleared
+    draw_panel();
+    EXPECT_TRUE(text_at(442, 138, "20", BLACK, LIGHT_GREY));
+    EXPECT_TRUE(text_at(442, 138 + 15 * 4, "24", BLACK, LIGHT_GREY));
+    EXPECT_TRUE(filled(426, 135 + 15 * 5, 619, 149 + 15 * 5, LIGHT_GREY));
+}
+
+namespace {
+bool MarkedWhileWaiting = false;
+void look_at_mark() {
+    int x = MAP_LEFT + world_to_screen_x(4224), y = MAP_TOP + world_to_screen_y(4096);
+    MarkedWhileWaiting =
+        pixel(x + 1, y + 1) == YELLOW && bevel_at(440, 150, 460, 163, BLACK, WHITE);
+    host_feed_key(0x3920);
+}
+} // namespace
+
+TEST_F(Panels, PointRowShowsWhereThePointLies) {
+    select(MODE_POINTS);
+    draw_map();
+    host_feed_mouse_move(500, 155); // row 1: point 1
+    read_pointer();
+    host_set_idle_hook(look_at_mark);
+    panel_click();
+    EXPECT_TRUE(MarkedWhileWaiting);
+    int x = MAP_LEFT + world_to_screen_x(4224), y = MAP_TOP + world_to_screen_y(4096);
+    EXPECT_EQ(pixel(x + 1, y + 1), RED);
+    EXPECT_TRUE(bevel_at(440, 150, 460, 163, WHITE, BLACK));
+    EXPECT_EQ(PointCount, 3); // nothing changed
+}
+
+TEST_F(Panels, PrefsEditPaletteThenHeight) {
+    select(MODE_PREFS);
+    click(500, 120,
+          "key CtrlBackspace\ntype dusk.pal\nkey Enter\nkey CtrlBackspace\ntype 80\n"
+          "key Enter");
+    EXPECT_STREQ(PaletteName, "DUSK.PAL");
+    EXPECT_EQ(Player.Height, 80);
+    EXPECT_TRUE(text_at(517, 119, "DUSK.PAL", BLACK, LIGHT_GREY));
+    EXPECT_TRUE(bevel_at(515, 116, 515 + 64 + 4, 129, BLACK, WHITE));
+    EXPECT_TRUE(text_at(562, 169, "   80", BLACK, LIGHT_GREY));
+}
+
+TEST_F(Panels, WallLayout) {
+    append_wall(1, 2);
+    select(MODE_WALLS);
+    const char* labels[] = {"Point #1",  "Point #2",  "Texture", "Effect",
+                            "Top Floor", "Bot Floor", "Top",     "Bot"};
+    for (int i = 0; i < 8; i++)
+        EXPECT_TRUE(text_at(442, 138 + 15 * i, labels[i], BLACK, LIGHT_GREY)) << labels[i];
+    const char* boxes[] = {"Visible", "Masked", "Top Edge", "Bot Edge", "Sky Wall"};
+    for (int i = 0; i < 5; i++) {
+        EXPECT_TRUE(text_at(442, 288 + 15 * i, boxes[i], BLACK, LIGHT_GREY)) << boxes[i];
+        EXPECT_TRUE(bevel_at(580, 285 + 15 * i, 594, 299 + 15 * i, WHITE, BLACK));
+    }
+    EXPECT_TRUE(text_at(552, 138, "    1", BLACK, LIGHT_GREY));
+    EXPECT_TRUE(bevel_at(550, 135, 594, 148, LIGHT_GREY, LIGHT_GREY)); // read-only
+    EXPECT_TRUE(bevel_at(550, 165, 594, 178, BLACK, WHITE));           // editable
+    EXPECT_TRUE(bevel_at(425, 110, 620, 410, WHITE, BLACK));
+    EXPECT_TRUE(text_at(472, 118, " Wall 00/00 ", BLACK, LIGHT_GREY));
+}
+
+TEST_F(Panels, ANewFloorCopiesTheLastFloorEdited) {
+    select(MODE_FLOORS, 5);
+    click(500, 140,
+          "key CtrlBackspace\ntype 1\nkey Enter\nkey CtrlBackspace\ntype 0\nkey Enter\n"
+          "key CtrlBackspace\ntype 77\nkey Enter");
+    click(500, 290, "");
+    insert_record();
+    ASSERT_EQ(FloorCount, 7);
+    const Floor& f = Floors[6];
+    EXPECT_EQ(f.Flags, 1);
+    EXPECT_EQ(f.Height, 77);
+    EXPECT_EQ(f.Texture, 1);
+    EXPECT_EQ(f.Effect, 0);
+    EXPECT_EQ(Textures[1].Uses, 2);
+    EXPECT_EQ(Effects[0].Uses, 2);
+    EXPECT_TRUE(text_at(472, 118, " Floor 06/06 ", BLACK, LIGHT_GREY));
+}

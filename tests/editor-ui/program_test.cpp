@@ -1,0 +1,282 @@
+// The zonedit program end to end: command line, exit codes, scripts, the start-up
+// screen against its reviewed golden image, and the real window under Xvfb.
+#include "fixture.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+struct Outcome {
+    int Status = -1;
+    std::string Out, Err;
+};
+
+std::string slurp(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A fresh working directory for one test, removed afterwards unless the test failed.
+struct Scratch {
+    std::string Dir;
+    explicit Scratch(const std::string& name)
+        : Dir(std::string(::testing::TempDir()) + "zonedit_" + name + "_" +
+              std::to_string(getpid())) {
+        std::filesystem::remove_all(Dir);
+        std::filesystem::create_directories(Dir);
+    }
+    ~Scratch() {
+        if (!::testing::Test::HasFailure()) std::filesystem::remove_all(Dir);
+    }
+};
+
+// Starts zonedit in dir with no standard input; environment changes as NAME=VALUE or
+// -NAME (unset).
+pid_t start(const std::string& dir, const std::vector<std::string>& args,
+            const std::vector<std::string>& env) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    int in = open("/dev/null", O_RDONLY);
+    int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0), dup2(out, 1), dup2(err, 2);
+    for (const std::string& e : env) {
+        if (e[0] == '-') {
+            unsetenv(e.c_str() + 1);
+        } else {
+            size_t eq = e.find('=');
+            setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        }
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(ZONEDIT_PATH));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(ZONEDIT_PATH, argv.data());
+    _exit(127);
+}
+
+// Waits at most seconds for the process; kills it when it does not end.
+int finish(pid_t pid, int seconds) {
+    int status = 0;
+    for (int i = 0; i < seconds * 100; i++) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -2;
+}
+
+Outcome zonedit(const std::string& dir, const std::vector<std::string>& args,
+                const std::vector<std::string>& env = {}) {
+    Outcome r;
+    r.Status = finish(start(dir, args, env), 60);
+    r.Out = slurp(dir + "/out.txt");
+    r.Err = slurp(dir + "/err.txt");
+    return r;
+}
+
+Outcome headless(const std::string& dir, const std::string& events) {
+    std::ofstream(dir + "/in.txt") << events;
+    return zonedit(dir, {"--headless", "--script", "in.txt"});
+}
+
+struct Picture {
+    std::vector<uint8_t> Indices, Palette;
+    int Width = 0, Height = 0;
+};
+bool load(const std::string& file, Picture* p) {
+    return read_png(file, &p->Indices, &p->Width, &p->Height, &p->Palette);
+}
+
+// The 16 standard colours as 6-bit DAC values.
+const uint8_t Standard[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                 {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                 {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                 {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+
+} // namespace
+
+TEST(Program, CommandLine) {
+    Scratch dir_scratch("cmdline");
+    const std::string& dir = dir_scratch.Dir;
+    Outcome help = zonedit(dir, {"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_NE(help.Out.find("usage: zonedit [--headless] [--script FILE] [--help] [--version]"),
+              std::string::npos);
+    Outcome version = zonedit(dir, {"--version"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out, "zonedit 2.5\n");
+    Outcome bad = zonedit(dir, {"--frobnicate"});
+    EXPECT_EQ(bad.Status, 1);
+    EXPECT_NE(bad.Err.find("unknown argument '--frobnicate'"), std::string::npos);
+    Outcome missing = zonedit(dir, {"--headless", "--script"});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_NE(missing.Err.find("--script needs a file name"), std::string::npos);
+    Outcome nofile = zonedit(dir, {"--headless", "--script", "absent.txt"});
+    EXPECT_EQ(nofile.Status, 1);
+    EXPECT_EQ(nofile.Err, "zonedit: absent.txt: cannot open the script\n");
+}
+
+TEST(Program, ScriptErrorsNameTheLine) {
+    Scratch dir_scratch("scripterr");
+    const std::string& dir = dir_scratch.Dir;
+    struct Case {
+        const char* Script;
+        const char* Message;
+    } cases[] = {
+        {"move 10 10\nfly away\n", "line 2: unknown event 'fly'"},
+        {"# hi\nmove 640 10\n", "line 2: move needs X (0..639) and Y (0..479)"},
+        {"key Banana\n", "line 1: unknown key 'Banana'"},
+        {"press up\n", "line 1: press takes left, right or middle"},
+        {"move 1 1\nnomouse\n", "line 2: nomouse must be the first line"},
+        {"shot\n", "line 1: shot needs one file name"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = headless(dir, c.Script);
+        EXPECT_EQ(r.Status, 1) << c.Script;
+        EXPECT_EQ(r.Err, std::string("zonedit: in.txt: ") + c.Message + "\n") << c.Script;
+    }
+}
+
+TEST(Program, ExitCodes) {
+    Scratch dir_scratch("exit");
+    const std::string& dir = dir_scratch.Dir;
+    Outcome end = headless(dir, "key 3\n# the script ends here\n");
+    EXPECT_EQ(end.Status, 0);
+    EXPECT_EQ(end.Err, "");
+    Outcome alt = headless(dir, "key AltX\nshot never.png\n");
+    EXPECT_EQ(alt.Status, 0);
+    EXPECT_FALSE(std::ifstream(dir + "/never.png").good());
+    Outcome nomouse = headless(dir, "# no mouse driver\nnomouse\nshot never.png\n");
+    EXPECT_EQ(nomouse.Status, 1);
+    EXPECT_EQ(nomouse.Out + nomouse.Err, "");
+    EXPECT_FALSE(std::ifstream(dir + "/never.png").good());
+    Outcome plain = zonedit(dir, {"--headless"}); // nothing can happen: ends at once
+    EXPECT_EQ(plain.Status, 0);
+    // Without a display the window cannot open: one line, exit code 1.
+    Outcome nodisplay = zonedit(dir, {}, {"-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"});
+    EXPECT_EQ(nodisplay.Status, 1);
+    EXPECT_EQ(std::count(nodisplay.Err.begin(), nodisplay.Err.end(), '\n'), 1);
+    EXPECT_EQ(nodisplay.Err.rfind("zonedit: ", 0), 0u) << nodisplay.Err;
+}
+
+TEST(Program, StartUpScreenMatchesTheReviewedImage) {
+    Scratch dir_scratch("golden");
+    const std::string& dir = dir_scratch.Dir;
+    Outcome r = headless(dir, "shot start.png\nmove 600 470\nkey g\nshot grid.png\n");
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    Picture shot, golden;
+    ASSERT_TRUE(load(dir + "/start.png", &shot));
+    ASSERT_TRUE(load(std::string(EDITOR_UI_DATA) + "/startup.png", &golden));
+    ASSERT_EQ(shot.Width, 640);
+    ASSERT_EQ(shot.Height, 480);
+    EXPECT_EQ(shot.Indices, golden.Indices);
+    ASSERT_GE(shot.Palette.size(), 48u);
+    for (int i = 0; i < 16; i++)
+        for (int c = 0; c < 3; c++) EXPECT_EQ(shot.Palette[3 * i + c], Standard[i][c]);
+
+    // The same screen with grid dots differs only inside the map's drawing area.
+    Picture grid;
+    ASSERT_TRUE(load(dir + "/grid.png", &grid));
+    int changed = 0;
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++) {
+            bool inside = x >= 11 && x <= 409 && y >= 46 && y <= 444;
+            if (shot.Indices[y * 640 + x] != grid.Indices[y * 640 + x]) {
+                changed++;
+                EXPECT_TRUE(inside) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(changed, 50 * 50); // every dot shows: the player's mark lies between them
+}
+
+// The real window under a private Xvfb, driven by xdotool: click File, then Exit.
+TEST(Program, WindowClickFileThenExit) {
+    if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    Scratch dir_scratch("window");
+    const std::string& dir = dir_scratch.Dir;
+    std::string display_file = dir + "/display.txt";
+    pid_t xvfb = fork();
+    if (xvfb == 0) {
+        int fd = open(display_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int null = open("/dev/null", O_RDWR);
+        dup2(fd, 3), dup2(null, 0), dup2(null, 1), dup2(null, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               (char*)nullptr);
+        _exit(127);
+    }
+    std::string display;
+    for (int i = 0; i < 200 && display.empty(); i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::string s = slurp(display_file);
+        if (!s.empty() && s.back() == '\n') display = ":" + s.substr(0, s.size() - 1);
+    }
+    auto stop_xvfb = [&] {
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+    };
+    if (display.empty()) {
+        stop_xvfb();
+        FAIL() << "Xvfb did not start";
+    }
+    // The system's display libraries keep some memory to the end; that is not ours.
+    pid_t editor = start(dir, {}, {"DISPLAY=" + display, "LSAN_OPTIONS=detect_leaks=0"});
+    auto x = [&](const std::string& cmd) {
+        std::string line = "cd '" + dir + "' && DISPLAY=" + display + " timeout 15 " + cmd;
+        return std::system(line.c_str());
+    };
+    int found = x("xdotool search --sync --name '^Zone Editor$' | head -1 > win.txt");
+    std::string win = slurp(dir + "/win.txt");
+    while (!win.empty() && win.back() == '\n') win.pop_back();
+    bool ok = found == 0 && !win.empty();
+    EXPECT_TRUE(ok) << "no window";
+    if (ok) {
+        x("xdotool windowfocus --sync " + win);
+        // The 640x480 screen fills the 640x480 window at 1:1. File, then F12 while the
+        // File menu shows, then Exit.
+        EXPECT_EQ(x("xdotool mousemove --window " + win + " 20 26 sleep 0.3 click 1"), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(x("xdotool key F12"), 0);
+        for (int i = 0; i < 100 && !std::ifstream(dir + "/SHOT0001.PNG").good(); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(x("xdotool mousemove --window " + win + " 225 26 sleep 0.3 click 1"), 0);
+    }
+    int status = finish(editor, 20);
+    stop_xvfb();
+    EXPECT_EQ(status, 0) << slurp(dir + "/err.txt");
+
+    // What the window showed after the File click is the headless editor's screen.
+    Scratch hdir_scratch("window_headless");
+    const std::string& hdir = hdir_scratch.Dir;
+    ASSERT_EQ(headless(hdir, "click 20 26\nshot file.png\n").Status, 0);
+    Picture window_shot, headless_shot;
+    ASSERT_TRUE(load(dir + "/SHOT0001.PNG", &window_shot));
+    ASSERT_TRUE(load(hdir + "/file.png", &headless_shot));
+    ASSERT_EQ(window_shot.Indices.size(), headless_shot.Indices.size());
+    // All but the coordinate box, which shows where each pointer came from.
+    for (int y = 0; y < 480; y++)
+        for (int x2 = 0; x2 < 640; x2++) {
+            if (x2 >= 10 && x2 <= 179 && y >= 450 && y <= 470) continue;
+            ASSERT_EQ(window_shot.Indices[y * 640 + x2], headless_shot.Indices[y * 640 + x2])
+                << x2 << "," << y;
+        }
+}

@@ -1,0 +1,141 @@
+// The renderer inside the engine program: korvane run headless on zones written to disk,
+// its screenshots checked against the geometry.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+#if defined(KORVANE_PROGRAM) && defined(MKMATH_PROGRAM)
+
+namespace fs = std::filesystem;
+
+struct PngSource {
+    std::vector<uint8_t> bytes;
+    size_t at = 0;
+};
+
+static void read_from_memory(png_structp png, png_bytep out, png_size_t count) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (source->at + count > source->bytes.size()) png_error(png, "short file");
+    std::memcpy(out, source->bytes.data() + source->at, count);
+    source->at += count;
+}
+
+// The palette indices of a 320 x 200 palette PNG, or nothing.
+static std::vector<uint8_t> read_png_indices(const std::string& path) {
+    PngSource source;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return {};
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        source.bytes.insert(source.bytes.end(), buffer, buffer + n);
+    std::fclose(file);
+    static std::vector<uint8_t> pixels;
+    pixels.clear();
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return {};
+    }
+    png_set_read_fn(png, &source, read_from_memory);
+    png_read_info(png, info);
+    if (png_get_image_width(png, info) == 320 && png_get_image_height(png, info) == 200 &&
+        png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
+        png_get_bit_depth(png, info) == 8) {
+        pixels.resize(64000);
+        for (int y = 0; y < 200; ++y) png_read_row(png, pixels.data() + y * 320, nullptr);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return pixels;
+}
+
+// Runs korvane in dir; returns its exit code and what it printed.
+static int run_korvane(const fs::path& dir, const std::string& options, std::string* output) {
+    std::string command = "cd '" + dir.string() + "' && '" MKMATH_PROGRAM "' >/dev/null && '" +
+                          std::string(KORVANE_PROGRAM) + "' --headless " + options +
+                          " >out.txt 2>&1 </dev/null";
+    int status = std::system(command.c_str());
+    FILE* file = std::fopen((dir / "out.txt").c_str(), "rb");
+    output->clear();
+    if (file != nullptr) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) output->append(buffer, n);
+        std::fclose(file);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+static fs::path fresh_dir(const std::string& name) {
+    fs::path dir = fs::path(RENDER_TEST_OUTPUT_DIR) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+TEST(Program, WallAheadInTheEngine) {
+    ZoneBuilder z;
+    int brick = brick_texture(z), fl = floor_texture(z), ce = ceiling_texture(z);
+    int floor0 = z.floor(0, fl), ceil128 = z.floor(128, ce);
+    int a = z.point(256, 400);
+    int b = z.point(256, -400);
+    z.wall(WALL_VISIBLE | WALL_TOPEDGE | WALL_BOTEDGE, a, b, 0, 0, brick, floor0, ceil128);
+    sky_texture(z);
+    fs::path dir = fresh_dir("program_wall");
+    ASSERT_TRUE(write_zone_files(z, dir.string(), 0, 0, 64));
+    std::string output;
+    // Frame 1: the player falls one step of gravity (no floor known yet); from frame 2
+    // on it stands with the eye 64 above the floor found by the wall pass.
+    ASSERT_EQ(run_korvane(dir, "--frames 4 --shot 4:frame4.png", &output), 0) << output;
+    EXPECT_NE(output.find("Total frames: 4"), std::string::npos) << output;
+    std::vector<uint8_t> frame = read_png_indices((dir / "frame4.png").string());
+    ASSERT_EQ(frame.size(), 64000u);
+    for (int y = 0; y < 200; ++y) {
+        int code = code_of(frame[static_cast<size_t>(y * 320 + 160)]);
+        if (y < 50) {
+            EXPECT_TRUE(code == CODE_CEIL_A || code == CODE_CEIL_B) << y;
+        } else if (y < 150) {
+            EXPECT_TRUE(code == CODE_BRICK || code == CODE_MORTAR) << y;
+        } else {
+            EXPECT_TRUE(code == CODE_FLOOR_A || code == CODE_FLOOR_B) << y;
+        }
+    }
+}
+
+TEST(Program, SceneWalk) {
+    ZoneBuilder z;
+    build_scene(z);
+    fs::path dir = fresh_dir("program_scene");
+    ASSERT_TRUE(write_zone_files(z, dir.string(), 128, 256, 64));
+    FILE* script = std::fopen((dir / "walk.txt").c_str(), "w");
+    ASSERT_NE(script, nullptr);
+    std::fputs("prompt Space\n1 down Up\n30 shot walk30.png\n31 up Up\n31 down Left\n"
+               "36 up Left\n36 shot walk36.png\n40 quit\n",
+               script);
+    std::fclose(script);
+    std::string output;
+    ASSERT_EQ(run_korvane(dir, "--script walk.txt", &output), 0) << output;
+    EXPECT_NE(output.find("Total frames: 40"), std::string::npos) << output;
+    for (const char* shot : {"walk30.png", "walk36.png"}) {
+        std::vector<uint8_t> frame = read_png_indices((dir / shot).string());
+        ASSERT_EQ(frame.size(), 64000u) << shot;
+        int sky = 0, floor = 0;
+        for (uint8_t p : frame) {
+            sky += code_of(p) == CODE_SKY || code_of(p) == CODE_CLOUD;
+            floor += code_of(p) == CODE_FLOOR_A || code_of(p) == CODE_FLOOR_B;
+        }
+        EXPECT_GT(sky, 1000) << shot;
+        EXPECT_GT(floor, 5000) << shot;
+    }
+}
+
+#endif

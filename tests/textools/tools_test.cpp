@@ -1,0 +1,332 @@
+// picbake and flipreel run as a user runs them: files in a directory, exit codes and
+// every message.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "fixtures.h"
+
+namespace {
+
+// A shared palette in which entry 16 + i is picture colour i of the test pictures, so
+// that every picture colour i (1 to 239) maps to index 16 + i.
+uint8_t shared_colour(int entry, int k) {
+    const uint8_t c[3] = {static_cast<uint8_t>(entry % 64), static_cast<uint8_t>((entry / 64) * 20),
+                          7};
+    return c[k];
+}
+
+struct ToolDir : ::testing::Test {
+    std::string Dir;
+    void SetUp() override {
+        Dir = make_temp_dir();
+        ASSERT_FALSE(Dir.empty());
+        std::vector<uint8_t> pal(4864, 0);
+        for (int j = 16; j < 256; ++j)
+            for (int k = 0; k < 3; ++k) pal[j * 3 + k] = shared_colour(j, k);
+        write_file(path("PALETTE.PAL"), pal);
+    }
+    void TearDown() override { remove_tree(Dir); }
+    std::string path(const std::string& name) const { return Dir + "/" + name; }
+
+    // A picture whose pixel (x, y) is value(x, y) (below 240).
+    template <class F>
+    void picture(const std::string& name, int w, int h, F value, int transparent = -1) {
+        TestGif gif;
+        gif.Width = w;
+        gif.Height = h;
+        gif.Transparent = transparent;
+        gif.Colours.assign(768, 0);
+        gif.Colours[0] = gif.Colours[1] = gif.Colours[2] = 255; // colour 0 white
+        for (int i = 1; i < 240; ++i)
+            for (int k = 0; k < 3; ++k)
+                gif.Colours[i * 3 + k] = static_cast<uint8_t>(shared_colour(16 + i, k) << 2);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) gif.Pixels.push_back(static_cast<uint8_t>(value(x, y)));
+        ASSERT_TRUE(write_gif(path(name), gif));
+    }
+    RunResult picbake(std::vector<std::string> args) { return run_program(PICBAKE, args, Dir); }
+    RunResult flipreel(std::vector<std::string> args) { return run_program(FLIPREEL, args, Dir); }
+    void list(const std::string& name, const std::string& text) {
+        write_file(path(name), std::vector<uint8_t>(text.begin(), text.end()));
+    }
+};
+
+int mapped(int v) {
+    return v == 0 ? 0 : 16 + v;
+}
+int field16(const std::vector<uint8_t>& t, int at) {
+    return t[at] | (t[at + 1] << 8);
+}
+
+const char* const PicbakeUsage =
+    "\nUsage:\n        PICBAKE file.GIF\nSee TEXTURES.TXT for details.\n";
+const char* const FlipreelUsage =
+    "\nUsage:\n        FLIPREEL listfile\n\nSee TEXTURES.TXT for details.\n";
+
+TEST_F(ToolDir, UsageWhenTheArgumentCountIsWrong) {
+    for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"a.gif", "b.gif"}}) {
+        RunResult p = picbake(args);
+        EXPECT_EQ(p.ExitCode, 1);
+        EXPECT_EQ(p.Output, PicbakeUsage);
+        RunResult f = flipreel(args);
+        EXPECT_EQ(f.ExitCode, 1);
+        EXPECT_EQ(f.Output, FlipreelUsage);
+    }
+    EXPECT_EQ(list_dir(Dir), std::vector<std::string>{"PALETTE.PAL"});
+}
+
+TEST_F(ToolDir, PicbakeStoresColumnsAndMapsColours) {
+    // 64 wide, 32 high, lower-case file found through the upper-cased name.
+    auto value = [](int x, int y) { return (x * 5 + y * 3) % 240; };
+    picture("wall.gif", 64, 32, value);
+    RunResult r = picbake({"wall.bmp"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Output, "");
+    std::vector<uint8_t> t = read_file(path("WALL.TEX"));
+    ASSERT_EQ(t.size(), 64u + 64 * 32);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(t.data()), 4), std::string("TX3\0", 4));
+    EXPECT_EQ(field16(t, 4), 32);
+    EXPECT_EQ(field16(t, 6), 64);
+    EXPECT_EQ(t[8], 5);
+    EXPECT_EQ(t[9], 6);
+    EXPECT_EQ(t[10], 1);
+    EXPECT_EQ(t[11], 0);
+    for (int i = 12; i < 64; ++i) EXPECT_EQ(t[i], 0);
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 32; ++y)
+            ASSERT_EQ(t[64 + x * 32 + y], mapped(value(x, y))) << x << "," << y;
+    EXPECT_EQ(t[64 + 32], mapped(value(1, 0))); // column 1, row 0 is the 33rd byte
+    EXPECT_EQ(t[64 + 0], 0);                    // white colour 0 stays 0
+    EXPECT_EQ(list_dir(Dir), (std::vector<std::string>{"PALETTE.PAL", "WALL.TEX", "wall.gif"}));
+}
+
+TEST_F(ToolDir, PicbakeSizesAndNames) {
+    struct Case {
+        const char* File;
+        int W, H;
+        const char* Arg;
+        const char* Out;
+        int Width2, Height2;
+    } cases[] = {
+        {"T16.GIF", 16, 16, "t16.gif", "T16.TEX", 4, 4},
+        {"WIDE.GIF", 128, 64, "wide", "WIDE.TEX", 6, 7},
+        {"A.GIF", 3, 100, "a.b.gif", "A.TEX", 7, 2},
+        {"averyveryverylongname.gif", 2, 300, "averyveryverylongname.gif",
+         "AVERYVERYVERYLONGNAME.TEX", 9, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Arg);
+        picture(c.File, c.W, c.H, [](int x, int y) { return 1 + (x + 2 * y) % 200; });
+        RunResult r = picbake({c.Arg});
+        ASSERT_EQ(r.ExitCode, 0) << r.Output;
+        EXPECT_EQ(r.Output, "");
+        std::vector<uint8_t> t = read_file(path(c.Out));
+        ASSERT_EQ(t.size(), 64u + c.W * c.H);
+        EXPECT_EQ(field16(t, 4), c.H);
+        EXPECT_EQ(field16(t, 6), c.W);
+        EXPECT_EQ(t[8], c.Width2);
+        EXPECT_EQ(t[9], c.Height2);
+        EXPECT_EQ(t[65], mapped(1 + 2 % 200)); // column 0, row 1
+    }
+}
+
+TEST_F(ToolDir, PicbakeKeepsTheDirectoryPart) {
+    ASSERT_EQ(mkdir(path("Art").c_str(), 0755), 0);
+    picture("Art/brick.gif", 4, 4, [](int, int) { return 3; });
+    RunResult r = picbake({"Art/brick.gif"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Output;
+    EXPECT_EQ(list_dir(path("Art")), (std::vector<std::string>{"BRICK.TEX", "brick.gif"}));
+}
+
+TEST_F(ToolDir, TransparentColourBecomesIndexZero) {
+    picture(
+        "glass.gif", 5, 2, [](int x, int) { return x == 0 ? 0 : x + 3; }, 5);
+    ASSERT_EQ(picbake({"glass.gif"}).ExitCode, 0);
+    std::vector<uint8_t> t = read_file(path("GLASS.TEX"));
+    ASSERT_EQ(t.size(), 64u + 10);
+    // Colour 0 and the transparent colour 5 both become 0.
+    EXPECT_EQ((std::vector<uint8_t>(t.begin() + 64, t.end())),
+              (std::vector<uint8_t>{0, 0, 20, 20, 0, 0, 22, 22, 23, 23}));
+}
+
+TEST_F(ToolDir, PicbakeFailuresLeaveNoFileAndTheOldTextureIntact) {
+    picture("big.gif", 321, 200, [](int, int) { return 1; });
+    picture("ok.gif", 8, 8, [](int, int) { return 1; });
+    write_file(path("NOTGIF.GIF"), {'P', 'N', 'G', 0, 1, 2});
+    std::vector<uint8_t> good = read_file(path("ok.gif"));
+    write_file(path("CUT.GIF"), std::vector<uint8_t>(good.begin(), good.end() - 6));
+    std::vector<uint8_t> old = {'o', 'l', 'd'};
+    for (const char* name : {"BIG.TEX", "NOTGIF.TEX", "CUT.TEX", "GONE.TEX"})
+        write_file(path(name), old);
+    std::vector<std::string> before = list_dir(Dir);
+    struct Case {
+        const char* Arg;
+        const char* Message;
+    } cases[] = {
+        {"gone.gif", "Cannot use GIF file GONE.GIF: file not found!\n"},
+        {"notgif", "Cannot use GIF file NOTGIF.GIF: not a GIF picture!\n"},
+        {"cut.gif", "Cannot use GIF file CUT.GIF: picture data end early!\n"},
+        {"big.gif", "Cannot use GIF file BIG.GIF: 321 x 200 is more than 64000 pixels!\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Arg);
+        RunResult r = picbake({c.Arg});
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_EQ(r.Output, c.Message);
+    }
+    EXPECT_EQ(list_dir(Dir), before);
+    for (const char* name : {"BIG.TEX", "NOTGIF.TEX", "CUT.TEX", "GONE.TEX"})
+        EXPECT_EQ(read_file(path(name)), old) << name;
+
+    // No palette.
+    ASSERT_EQ(std::rename(path("PALETTE.PAL").c_str(), path("OTHER.PAL").c_str()), 0);
+    RunResult r = picbake({"ok.gif"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Output, "Cannot open PAL file PALETTE.PAL!\n");
+    EXPECT_FALSE(file_exists(path("OK.TEX")));
+    ASSERT_EQ(std::rename(path("OTHER.PAL").c_str(), path("palette.pal").c_str()), 0);
+    EXPECT_EQ(picbake({"ok.gif"}).ExitCode, 0); // found in lower case
+
+    // The texture cannot be written (its name is taken by a directory).
+    ASSERT_EQ(mkdir(path("DIR.TEX").c_str(), 0755), 0);
+    picture("dir.gif", 2, 2, [](int, int) { return 1; });
+    r = picbake({"dir.gif"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Output, "Cannot save to TEX file DIR.TEX !\n");
+    for (const std::string& name : list_dir(Dir))
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+}
+
+// ---- flipreel ----
+
+std::vector<uint8_t> frame_of(const std::vector<uint8_t>& t, int n, int size) {
+    return std::vector<uint8_t>(t.begin() + 64 + n * size, t.begin() + 64 + (n + 1) * size);
+}
+
+TEST_F(ToolDir, FlipreelFramesAndHeader) {
+    for (int i = 1; i <= 4; ++i)
+        picture(std::string("f").append(std::to_string(i)).append(".gif"), 4, 2,
+                [i](int x, int y) { return i * 10 + x + y; });
+    struct Case {
+        const char* List;
+        int Frames;
+        int Fps;
+        std::vector<int> Pictures; // picture number of every frame written
+    } cases[] = {
+        {"4 1\n8\nF1.GIF\nF2.GIF\nF3.GIF\nF4.GIF\n", 4, 8, {1, 2, 3, 4}},
+        {"4 2 8 f1.gif f2.gif f3.gif f4.gif f4.gif f3.gif f2.gif f1.gif",
+         4,
+         8,
+         {1, 2, 3, 4, 4, 3, 2, 1}},
+        {"0 5 12 f2.gif f3.gif", 0, 12, {2}},
+        {"1 1 0 f3.gif f1.gif", 1, 0, {3}},
+        {"3 1 5 f1.gif f2.gif", 3, 5, {1, 2, 2}}, // a short list repeats its last picture
+        {"2 1 300 f1.gif f4.gif", 2, 44, {1, 4}}, // the rate's low byte
+        {"-3 -1 7 f1.gif f2.gif f3.gif", 253, 7, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.List);
+        list("anim.lst", c.List);
+        RunResult r = flipreel({"anim.lst"});
+        ASSERT_EQ(r.ExitCode, 0) << r.Output;
+        EXPECT_EQ(r.Output, "");
+        std::vector<uint8_t> t = read_file(path("ANIM.TEX"));
+        ASSERT_EQ(t.size(), 64u + 8 * c.Pictures.size());
+        EXPECT_EQ(field16(t, 4), 2);
+        EXPECT_EQ(field16(t, 6), 4);
+        EXPECT_EQ(t[8], 1);
+        EXPECT_EQ(t[9], 2);
+        EXPECT_EQ(t[10], c.Frames);
+        EXPECT_EQ(t[11], c.Fps);
+        for (size_t n = 0; n < c.Pictures.size(); ++n) {
+            int i = c.Pictures[n];
+            std::vector<uint8_t> want;
+            for (int x = 0; x < 4; ++x)
+                for (int y = 0; y < 2; ++y)
+                    want.push_back(static_cast<uint8_t>(mapped(i * 10 + x + y)));
+            EXPECT_EQ(frame_of(t, static_cast<int>(n), 8), want) << "frame " << n;
+        }
+    }
+}
+
+TEST_F(ToolDir, FlipreelFirstNumberThreeHundredGivesFramesFortyFour) {
+    picture("dot.gif", 1, 1, [](int, int) { return 9; });
+    list("LONG.LST", "300 1 4 dot.gif");
+    ASSERT_EQ(flipreel({"long.lst"}).ExitCode, 0);
+    std::vector<uint8_t> t = read_file(path("LONG.TEX"));
+    ASSERT_EQ(t.size(), 64u + 300);
+    EXPECT_EQ(t[10], 44);
+    for (size_t i = 64; i < t.size(); ++i) ASSERT_EQ(t[i], mapped(9));
+}
+
+TEST_F(ToolDir, FlipreelNamesAndDirectories) {
+    ASSERT_EQ(mkdir(path("Reel").c_str(), 0755), 0);
+    picture("a_picture_with_a_long_name.gif", 2, 2, [](int, int) { return 1; });
+    list("Reel/water.anim.lst", "1 1 0 A_PICTURE_WITH_A_LONG_NAME.GIF");
+    RunResult r = flipreel({"Reel/water.anim.lst"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Output;
+    EXPECT_EQ(list_dir(path("Reel")), (std::vector<std::string>{"WATER.TEX", "water.anim.lst"}));
+    list("noext", "1 1 0 a_picture_with_a_long_name.gif");
+    ASSERT_EQ(flipreel({"noext"}).ExitCode, 0);
+    EXPECT_TRUE(file_exists(path("NOEXT.TEX")));
+}
+
+TEST_F(ToolDir, FlipreelFailures) {
+    picture("f1.gif", 4, 2, [](int, int) { return 1; });
+    picture("small.gif", 2, 2, [](int, int) { return 1; });
+    write_file(path("ANIM.TEX"), {'o', 'l', 'd'});
+    struct Case {
+        const char* List;
+        const char* Message;
+    } cases[] = {
+        {"", "Missing frame count in list file ANIM.LST!\n"},
+        {"4", "Missing multiplier in list file ANIM.LST!\n"},
+        {"4 1", "Missing rate in list file ANIM.LST!\n"},
+        {"four 1 8 f1.gif", "Bad frame count \"four\" in list file ANIM.LST!\n"},
+        {"4 1x 8 f1.gif", "Bad multiplier \"1x\" in list file ANIM.LST!\n"},
+        {"4 1 99999999999 f1.gif", "Bad rate \"99999999999\" in list file ANIM.LST!\n"},
+        {"4 1 8", "List file ANIM.LST names no picture!\n"},
+        {"2 1 8 f1.gif gone.gif", "Cannot use GIF file gone.gif: file not found!\n"},
+        {"2 1 8 f1.gif small.gif",
+         "Cannot use GIF file small.gif: 2 x 2, not 4 x 2 like the first picture!\n"},
+        {"2 1 8 PALETTE.PAL f1.gif", "Cannot use GIF file PALETTE.PAL: not a GIF picture!\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.List);
+        list("anim.lst", c.List);
+        std::vector<std::string> before = list_dir(Dir);
+        RunResult r = flipreel({"anim.lst"});
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_EQ(r.Output, c.Message);
+        EXPECT_EQ(list_dir(Dir), before);
+        EXPECT_EQ(read_file(path("ANIM.TEX")), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    }
+
+    RunResult r = flipreel({"missing.lst"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Output, "Cannot open list file!\n");
+
+    list("self.tex", "1 1 0 f1.gif");
+    r = flipreel({"self.tex"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Output, "Cannot use list file SELF.TEX: its texture would overwrite it!\n");
+    EXPECT_EQ(read_file(path("self.tex")).size(), 12u);
+
+    // A list whose texture name leaves no room for the temporary name.
+    std::string long_name(245, 'a');
+    list(long_name + ".lst", "1 1 0 f1.gif");
+    r = flipreel({long_name + ".lst"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Output, "Cannot open TEX file!\n");
+
+    ASSERT_EQ(std::remove(path("PALETTE.PAL").c_str()), 0);
+    list("anim.lst", "1 1 0 f1.gif");
+    r = flipreel({"anim.lst"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Output, "Cannot open PAL file PALETTE.PAL!\n");
+}
+
+} // namespace
