@@ -288,6 +288,24 @@ Picture fire(int frame) {
     return p;
 }
 
+// Falling water: streaks that run down the picture and repeat every 64 rows, so that
+// scrolling the texture downwards makes it fall.
+Picture falls() {
+    Picture p = blank(64, 64);
+    Ramp blue = make_ramp(p, 1, 250, {{10, 30, 80}, {40, 110, 190}, {200, 235, 255}});
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            // Narrow across, long down: 16 and 32 cells across, 2 and 4 down.
+            double streak = 0.6 * noise(x / 4.0, y / 32.0, 16, 2, 131) +
+                            0.4 * noise(x / 2.0, y / 16.0, 32, 4, 132);
+            double foam = fbm(x, y, 64, 64, 8, 2, 137);
+            double tone = 0.25 + 0.9 * (streak - 0.35) + 0.2 * (foam - 0.5);
+            if (streak > 0.68) tone = 0.92 + 0.08 * foam; // white water
+            put(p, x, y, shade(blue, tone));
+        }
+    return p;
+}
+
 // An upright picture on colour 0: a stone column with base and capital, 128 rows so
 // that it stands 256 units tall in the engine (floor to ceiling in the demo's hall).
 Picture pillar() {
@@ -413,7 +431,8 @@ bool write_text(const std::string& path, const std::string& text) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--help") {
-        std::printf("Usage: demopics OUTPUT_DIR\nPaints the demo zone's pictures into OUTPUT_DIR as GIF files.\n");
+        std::printf("Usage: demopics OUTPUT_DIR\nPaints the demo zone's pictures into OUTPUT_DIR "
+                    "as GIF files.\n");
         return 0;
     }
     if (argc != 2 || argv[1][0] == '-' || argv[1][0] == 0) {
@@ -426,9 +445,10 @@ int main(int argc, char** argv) {
         Picture Pic;
     };
     std::vector<Named> pictures = {
-        {"BRICK", brick()},   {"STONE", stone()}, {"WOOD", wood()},   {"METAL", metal()},
-        {"GRILLE", grille()}, {"TILES", tiles()}, {"GRASS", grass()}, {"CEILING", ceiling()},
-        {"PILLAR", pillar()}, {"LAMP", lamp()},   {"PLANT", plant()}, {"SKY", sky()},
+        {"BRICK", brick()},   {"STONE", stone()},   {"WOOD", wood()},   {"METAL", metal()},
+        {"GRILLE", grille()}, {"TILES", tiles()},   {"GRASS", grass()}, {"CEILING", ceiling()},
+        {"FALLS", falls()},   {"PILLAR", pillar()}, {"LAMP", lamp()},   {"PLANT", plant()},
+        {"SKY", sky()},
     };
     for (int f = 0; f < 4; ++f) {
         pictures.push_back({nullptr, water(f)});
