@@ -39,15 +39,15 @@ class DemoSweep : public ::testing::Test {
 };
 
 // Grid places inside a room, at least `inset` from its border.
-std::vector<MapPoint> grid(const Room& room, double step, double inset) {
+std::vector<MapPoint> grid(const Room& room, double step, double inset, double shift = 0) {
     double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
     for (const MapPoint& c : room.Corners) {
         x0 = std::min(x0, c.X), y0 = std::min(y0, c.Y);
         x1 = std::max(x1, c.X), y1 = std::max(y1, c.Y);
     }
     std::vector<MapPoint> places;
-    for (double y = y0 + inset; y <= y1 - inset + 0.01; y += step)
-        for (double x = x0 + inset; x <= x1 - inset + 0.01; x += step) {
+    for (double y = y0 + inset + shift; y <= y1 - inset + 0.01; y += step)
+        for (double x = x0 + inset + shift; x <= x1 - inset + 0.01; x += step) {
             if (room_at(Rooms, {x, y}) == &room) places.push_back({x, y});
         }
     return places;
@@ -120,8 +120,11 @@ TEST_F(DemoSweep, EveryViewDrawsWithinTheLimits) {
 
 TEST_F(DemoSweep, ThePlayerStandsOnTheFloorOfItsRoom) {
     for (const Room& room : Rooms) {
-        for (const MapPoint& p : grid(room, 24, 8)) {
-            std::snprintf(Current, sizeof Current, "floor of room %s at (%.0f, %.0f)",
+        // Whole and half units: a wall's distance past its end is taken in whole units.
+        std::vector<MapPoint> places = grid(room, 24, 8);
+        for (const MapPoint& p : grid(room, 24, 8, 0.5)) places.push_back(p);
+        for (const MapPoint& p : places) {
+            std::snprintf(Current, sizeof Current, "floor of room %s at (%.1f, %.1f)",
                           room.Name.c_str(), p.X, p.Y);
             place_player(p.X, p.Y, floor_height(room), 0);
             run_frame();
