@@ -81,12 +81,13 @@ TEST_F(DemoSweep, EveryViewDrawsWithinTheLimits) {
     static const Look looks[] = {{0, 100}, {40, 100}, {-40, 100}, {0, 20}, {0, 180}};
     const char* pictures = std::getenv("DEMO_SWEEP_PICTURES");
     int32_t most_records = 0, most_vlines = 0, views = 0;
-    int64_t undrawn_total = 0;
+    int64_t undrawn_total = 0, undrawn_by_look[5] = {}, views_by_look[5] = {};
     for (const Room& room : Rooms) {
         int32_t worst = -1;
         for (const MapPoint& p : grid(room, 48, 24)) {
             for (int16_t heading : headings) {
-                for (const Look& look : looks) {
+                for (int k = 0; k < 5; ++k) {
+                    const Look& look = looks[k];
                     std::snprintf(Current, sizeof Current,
                                   "room %s at (%.0f, %.0f) heading %d look %d horizon %d",
                                   room.Name.c_str(), p.X, p.Y, heading, look.Offset, look.Horizon);
@@ -101,6 +102,8 @@ TEST_F(DemoSweep, EveryViewDrawsWithinTheLimits) {
                     if (pictures != nullptr) {
                         int32_t undrawn = undrawn_pixels();
                         undrawn_total += undrawn;
+                        undrawn_by_look[k] += undrawn;
+                        ++views_by_look[k];
                         if (undrawn > worst) {
                             worst = undrawn;
                             std::string path = std::string(pictures) + "/" + room.Name + ".png";
@@ -114,7 +117,13 @@ TEST_F(DemoSweep, EveryViewDrawsWithinTheLimits) {
     }
     std::printf("%d views; at most %d draw records (limit 99) and %d VLine entries (limit 2,559)\n",
                 views, most_records, most_vlines);
-    if (pictures != nullptr) std::printf("undrawn pixels in all: %lld\n", (long long)undrawn_total);
+    if (pictures != nullptr) {
+        std::printf("undrawn pixels in all: %lld\n", static_cast<long long>(undrawn_total));
+        for (int k = 0; k < 5; ++k)
+            std::printf("  look %d, horizon %d: %.1f undrawn pixels a view\n", looks[k].Offset,
+                        looks[k].Horizon,
+                        double(undrawn_by_look[k]) / std::max<int64_t>(1, views_by_look[k]));
+    }
     EXPECT_GT(views, 1000);
 }
 
