@@ -48,7 +48,7 @@ void edit_value(int x, int y, int16_t* field) {
 void edit_reference(int x, int y, int16_t* field, RecordKind target, int16_t fallback) {
     release_ref(target, *field);
     edit_number(x, y, field, 5);
-    if (*field >= kind_count(target)) *field = fallback;
+    if (*field >= kind_count(target)) *field = template_ref(target, fallback);
     take_ref(target, *field);
     value(x, y, *field);
 }

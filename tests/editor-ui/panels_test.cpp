@@ -72,6 +72,15 @@ TEST_F(Panels, FloorReferencesFallBackToTheTemplateAndKeepUseCounts) {
     EXPECT_EQ(FloorTemplate.Texture, -5);
 }
 
+TEST_F(Panels, AFallBackPastTheTablesGivesNone) {
+    // After loading a smaller zone the template may name a texture that is gone.
+    FloorTemplate.Texture = 5;
+    select(MODE_FLOORS);
+    click(500, 140, "key CtrlBackspace\ntype 7\nkey Enter\nkey Enter\nkey Enter");
+    EXPECT_EQ(Floors[0].Texture, -1);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(Textures[i].Uses, 0);
+}
+
 TEST_F(Panels, FloorVisibleRowTogglesAndRowsBelowDoNothing) {
     select(MODE_FLOORS, 5);
     EXPECT_TRUE(text_at(472, 118, " Floor 05/05 ", BLACK, LIGHT_GREY));
