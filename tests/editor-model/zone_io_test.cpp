@@ -490,3 +490,40 @@ TEST_F(ZoneIoTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(std::filesystem::status("room.zon").permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
+
+// Loading leaves the templates alone, also when the loaded zone has fewer records than
+// the one they were edited in: a new record then reads such a reference as none.
+TEST_F(ZoneIoTest, TemplatesBeyondTheLoadedTablesGiveNone) {
+    Bytes b;
+    put_word(b, 0x435A);
+    put_word(b, 'T'), put_word(b, 1), put_name(b, "A.TEX");
+    put_word(b, 'V'), put_word(b, 3);
+    for (int w : {0, 0, 64, 0, 128, 0}) put_word(b, w);
+    put_word(b, 'E'), put_word(b, 1);
+    for (int i = 0; i < 22; ++i) put_word(b, 0);
+    put_word(b, 'F'), put_word(b, 1);
+    for (int w : {0, 0, 0, 0}) put_word(b, w);
+    put_word(b, 'W'), put_word(b, 0);
+    put_word(b, 'O'), put_word(b, 0);
+    write_file("SMALL.ZON", b);
+
+    FloorTemplate.Texture = 2, FloorTemplate.Effect = 2;
+    WallTemplate.Texture = 2, WallTemplate.Effect = 1;
+    WallTemplate.TopFloor = 2, WallTemplate.BotFloor = 0;
+    ObjectTemplate.Texture = 1;
+    ASSERT_TRUE(read_zone_file("SMALL.ZON"));
+    EXPECT_EQ(FloorTemplate.Texture, 2) << "loading does not change the templates";
+    EXPECT_EQ(WallTemplate.TopFloor, 2);
+
+    ASSERT_EQ(append_floor(), 1);
+    EXPECT_EQ(Floors[1].Texture, NONE);
+    EXPECT_EQ(Floors[1].Effect, NONE);
+    ASSERT_EQ(append_wall(0, 1), 0);
+    EXPECT_EQ(Walls[0].Texture, NONE);
+    EXPECT_EQ(Walls[0].Effect, NONE);
+    EXPECT_EQ(Walls[0].TopFloor, NONE);
+    EXPECT_EQ(Walls[0].BotFloor, 0) << "a reference inside its table is kept";
+    ASSERT_EQ(append_object(2), 0);
+    EXPECT_EQ(Objects[0].Texture, NONE);
+    expect_uses_match_references();
+}

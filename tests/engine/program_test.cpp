@@ -174,7 +174,8 @@ TEST_F(Program, BenchPrintsItsSummary) {
               BANNER + report() + frames_end(20));
     EXPECT_EQ(last.rfind("Bench: 20 frames in ", 0), 0u) << last;
     EXPECT_NE(last.find(" frames/s, "), std::string::npos) << last;
-    EXPECT_NE(last.find(" ns per pixel\n"), std::string::npos) << last;
+    EXPECT_NE(last.find(" ns per pixel, "), std::string::npos) << last;
+    EXPECT_NE(last.find(" ns per drawn pixel\n"), std::string::npos) << last;
 }
 
 TEST_F(Program, RefusesBadCommandLinesAndScripts) {
