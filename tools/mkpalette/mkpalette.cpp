@@ -135,7 +135,8 @@ static_assert(sizeof(Palette) + sizeof(Shades) == 4864);
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--help") {
-        std::printf("Usage: mkpalette PALETTE.PAL\nWrites the shared palette with its 16 shade tables.\n");
+        std::printf(
+            "Usage: mkpalette PALETTE.PAL\nWrites the shared palette with its 16 shade tables.\n");
         return 0;
     }
     if (argc != 2 || argv[1][0] == '-' || argv[1][0] == 0) {
