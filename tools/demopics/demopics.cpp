@@ -5,7 +5,9 @@
 // Every picture is made from a fixed seed, so each build gives the same bytes.
 // Pictures index a palette of their own built from a few colour ramps; colour 0
 // is the see-through colour and appears only where a picture wants holes.
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -399,8 +401,14 @@ Picture sky() {
 
 bool write_gif(const std::string& path, const Picture& p) {
     int error = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
-    if (!gif) return false;
+    // Opened here rather than by the library, so that the file gets the usual permissions.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) return false;
+    GifFileType* gif = EGifOpenFileHandle(fd, &error);
+    if (!gif) {
+        close(fd);
+        return false;
+    }
     GifColorType colours[256];
     for (int i = 0; i < 256; ++i) {
         colours[i].Red = static_cast<GifByteType>(std::clamp(p.Palette[i].R, 0.0, 255.0));
