@@ -12,7 +12,6 @@
 #include "script.h"
 #include "zone_io.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>

@@ -108,6 +108,10 @@ void release_ref(RecordKind kind, int16_t ref) {
     if (int16_t* uses = uses_of(kind, ref)) *uses = int16_t(*uses - 1);
 }
 
+int16_t template_ref(RecordKind kind, int16_t ref) {
+    return ref >= kind_count(kind) ? NONE : ref;
+}
+
 void set_name(char* field, const char* text) {
     std::memset(field, 0, NAME_SIZE);
     std::strncpy(field, text, NAME_SIZE - 1);
@@ -133,8 +137,8 @@ int append_floor() {
     Floor& f = Floors[FloorCount];
     f.Flags = FloorTemplate.Flags;
     f.Height = FloorTemplate.Height;
-    f.Texture = FloorTemplate.Texture;
-    f.Effect = FloorTemplate.Effect;
+    f.Texture = template_ref(KIND_TEXTURE, FloorTemplate.Texture);
+    f.Effect = template_ref(KIND_EFFECT, FloorTemplate.Effect);
     f.Uses = 0;
     take_ref(KIND_TEXTURE, f.Texture);
     take_ref(KIND_EFFECT, f.Effect);
@@ -154,12 +158,12 @@ int append_wall(int16_t point1, int16_t point2) {
     if (point1 == point2) return -1;
     Wall& w = Walls[WallCount];
     w.Flags = WallTemplate.Flags;
-    w.Texture = WallTemplate.Texture;
-    w.Effect = WallTemplate.Effect;
+    w.Texture = template_ref(KIND_TEXTURE, WallTemplate.Texture);
+    w.Effect = template_ref(KIND_EFFECT, WallTemplate.Effect);
     w.Top = WallTemplate.Top;
     w.Bot = WallTemplate.Bot;
-    w.TopFloor = WallTemplate.TopFloor;
-    w.BotFloor = WallTemplate.BotFloor;
+    w.TopFloor = template_ref(KIND_FLOOR, WallTemplate.TopFloor);
+    w.BotFloor = template_ref(KIND_FLOOR, WallTemplate.BotFloor);
     w.Point1 = point1;
     w.Point2 = point2;
     const double dx = double(Points[point2].X) - double(Points[point1].X);
@@ -181,7 +185,7 @@ int append_object(int16_t point) {
     o.Spare = ObjectTemplate.Spare;
     o.Angle = ObjectTemplate.Angle;
     o.Height = ObjectTemplate.Height;
-    o.Texture = ObjectTemplate.Texture;
+    o.Texture = template_ref(KIND_TEXTURE, ObjectTemplate.Texture);
     o.Point = point;
     take_ref(KIND_POINT, point);
     take_ref(KIND_TEXTURE, o.Texture);

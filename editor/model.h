@@ -181,6 +181,11 @@ int16_t* uses_of(RecordKind kind, int16_t ref);
 void take_ref(RecordKind kind, int16_t ref);
 void release_ref(RecordKind kind, int16_t ref);
 
+// A template's reference as a new record takes it: one past the target's table (left
+// by loading a zone with fewer records than the one the template was edited in; loading
+// does not change the templates) gives none.
+int16_t template_ref(RecordKind kind, int16_t ref);
+
 // ---- appending records ----------------------------------------------------------------
 // Each refuses (returns -1) when the kind's count has reached its creation limit;
 // otherwise appends the record, takes the references it holds and returns its index.

@@ -48,7 +48,7 @@ void edit_value(int x, int y, int16_t* field) {
 void edit_reference(int x, int y, int16_t* field, RecordKind target, int16_t fallback) {
     release_ref(target, *field);
     edit_number(x, y, field, 5);
-    if (*field >= kind_count(target)) *field = fallback;
+    if (*field >= kind_count(target)) *field = template_ref(target, fallback);
     take_ref(target, *field);
     value(x, y, *field);
 }
@@ -309,8 +309,10 @@ void select_mode() {
     draw_prev_next(STYLE_RAISED, STYLE_RAISED);
     Current = -1;
     RecordKind kind = mode_kind(Mode);
-    ListCount = kind == KIND_NONE ? 0 : kind_count(kind);
-    if (ListCount > 0) Current = 0;
+    if (kind != KIND_NONE && kind_count(kind) > 0) {
+        Current = 0;
+        ListCount = kind_count(kind);
+    }
     draw_panel();
 }
 

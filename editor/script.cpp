@@ -246,10 +246,6 @@ void install_script() {
     host_set_idle_hook(apply_next);
 }
 
-int script_events_left() {
-    return int(Events.size() - NextEvent);
-}
-
 void set_script_end_action(void (*action)()) {
     EndAction = action ? action : end_editor;
 }

@@ -12,4 +12,3 @@ void install_script(); // sets the idle hook that applies the next event
 // What happens at the first wait after the last event; by default the editor ends at
 // once with exit code 0, as after Alt+X (nothing saved).
 void set_script_end_action(void (*action)());
-int script_events_left();

@@ -23,6 +23,16 @@ void read_texture_header(Texture* texture) {
     std::memcpy(name, texture->Name, NAME_SIZE);
     name[NAME_SIZE - 1] = 0;
     std::FILE* file = name[0] ? std::fopen(host_find_file(name).c_str(), "rb") : nullptr;
+    // What cannot be read at all (a directory, say) was never a file that could be opened.
+    uint8_t bytes[TEXTURE_HEADER_SIZE];
+    size_t length = 0;
+    if (file) {
+        length = std::fread(bytes, 1, TEXTURE_HEADER_SIZE, file);
+        if (length == 0 && std::ferror(file)) {
+            std::fclose(file);
+            file = nullptr;
+        }
+    }
     if (!file) {
         texture->Found = 0;
         std::memcpy(texture->FileHeader, "     ", 6);        // five spaces and the terminator
@@ -31,7 +41,7 @@ void read_texture_header(Texture* texture) {
         return;
     }
     // A shorter file fills only its length; the bytes after it keep what they held.
-    std::fread(texture->FileHeader, 1, TEXTURE_HEADER_SIZE, file);
+    std::memcpy(texture->FileHeader, bytes, length);
     texture->Found = 1;
     std::fclose(file);
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "gfx/gfx.h"
@@ -133,6 +134,13 @@ bool write_zone_file(const char* path) {
     if (!path || !path[0]) return false;
     // An existing file of the same name in another case is the one replaced, as on DOS.
     const std::string target = host_find_file(path);
+    // A file that could not be opened for writing is not replaced either.
+    std::error_code error;
+    if (std::filesystem::exists(target, error)) {
+        std::FILE* existing = std::fopen(target.c_str(), "ab");
+        if (!existing) return false;
+        std::fclose(existing);
+    }
     std::string temp;
     std::FILE* f = nullptr;
     for (int attempt = 0; attempt < 100 && !f; ++attempt) {
@@ -145,6 +153,10 @@ bool write_zone_file(const char* path) {
     write_zone(f);
     bool ok = std::fflush(f) == 0 && !std::ferror(f);
     ok = std::fclose(f) == 0 && ok;
+    // The new file keeps the old one's permissions.
+    const auto old = std::filesystem::status(target, error);
+    if (ok && !error && std::filesystem::exists(old))
+        std::filesystem::permissions(temp, old.permissions(), error);
     if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) std::remove(temp.c_str());
     return ok;

@@ -26,13 +26,13 @@ static constexpr int16_t WALL_PASSES = 16;
 void engine_main() {
     engine_startup();
     FrameCount = 0;
-    int32_t pass = 0;
+    uint32_t pass = 0;
     while (QuitFlag == 0) {
-        ++pass;
-        session_before_pass(pass);
+        pass = pass == INT32_MAX ? 1 : pass + 1;
+        session_before_pass(static_cast<int32_t>(pass));
         player_control();
         render_frame();
-        session_after_frame(pass);
+        session_after_frame(static_cast<int32_t>(pass));
     }
     exit_report();
 }

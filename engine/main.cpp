@@ -126,6 +126,18 @@ int main(int argc, char** argv) {
     script_sort(&session.Input);
     session.HaveScript = script_file != nullptr || frames > 0 || !shots.empty();
 
+    if (session.RecordFile != nullptr) {
+        // The recording is written at the end; find out now whether it can be.
+        std::string temporary = std::string(session.RecordFile) + ".tmp";
+        std::FILE* probe = std::fopen(temporary.c_str(), "wb");
+        if (probe == nullptr) {
+            std::fprintf(stderr, "korvane: cannot write %s\n", session.RecordFile);
+            return 1;
+        }
+        std::fclose(probe);
+        std::remove(temporary.c_str());
+    }
+
     host.Backend = session.Headless ? HOST_HEADLESS : HOST_WINDOW;
     host.CaptureMouse = false; // taken while mouse steering is on
     if (host_open(host) != 0) return 1;

@@ -1,6 +1,7 @@
 #include "convert.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #include "dosname.h"
@@ -18,7 +19,12 @@ int decode_picture(const std::string& name, uint8_t* src, SourcePicture* picture
     if (KelGif(path.c_str(), src, PICTURE_BYTES, picture->Palette, &picture->Columns,
                &picture->Rows)) {
         picture->Transparent = KelGifTransparent;
-        return 1;
+        // The header's Width and Height are signed 16-bit numbers.
+        if (picture->Columns <= INT16_MAX && picture->Rows <= INT16_MAX) return 1;
+        report_picture(name, std::to_string(picture->Columns) + " x " +
+                                 std::to_string(picture->Rows) + " has a side of more than " +
+                                 std::to_string(INT16_MAX) + " pixels");
+        return 0;
     }
     int open_error = errno;
     std::string reason = kel_gif_reason(KelGifError);

@@ -5,11 +5,15 @@
 // down the screen (320 bytes apart) and spans along a row.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "fixture.h"
+#include "world/control.h"
 
 namespace {
 
@@ -46,6 +50,26 @@ std::vector<Pose> make_walk() {
 
 Scene g_scene;
 std::vector<Pose> g_walk;
+// The baseline's frame time, one figure per repetition: processor time of this thread
+// (steadier than the wall clock on a busy machine) and wall-clock time.
+std::vector<double> g_baseline_cpu_ns, g_baseline_real_ns;
+
+double now_ns() {
+    return std::chrono::duration<double, std::nano>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double cpu_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
 
 void setup_once() {
     static bool done = false;
@@ -70,11 +94,20 @@ void BM_RenderWalk(benchmark::State& state) {
     setup_once();
     size_t f = 0;
     RenderCounts before = DrawnCounts;
+    double start = now_ns(), start_cpu = cpu_ns();
     for (auto _ : state) {
         walk_frame(f++);
         benchmark::ClobberMemory();
     }
     double frames = static_cast<double>(f);
+    double frame_ns = (now_ns() - start) / frames;
+    double frame_cpu_ns = (cpu_ns() - start_cpu) / frames;
+    double baseline_ns = median(g_baseline_real_ns), baseline_cpu = median(g_baseline_cpu_ns);
+    if (baseline_ns > 0 && baseline_cpu > 0) {
+        state.counters["baseline_cpu_us"] = baseline_cpu / 1000;
+        state.counters["x_baseline_cpu"] = frame_cpu_ns / baseline_cpu;
+        state.counters["x_baseline_real"] = frame_ns / baseline_ns;
+    }
     double column = static_cast<double>(DrawnCounts.ColumnPixels - before.ColumnPixels);
     double span = static_cast<double>(DrawnCounts.SpanPixels - before.SpanPixels);
     state.counters["px/frame"] = (column + span) / frames;
@@ -109,6 +142,7 @@ void BM_FillRateBaseline(benchmark::State& state) {
     const int64_t column_len = work.column_runs > 0 ? work.column_pixels / work.column_runs : 0;
     const int64_t span_len = work.span_runs > 0 ? work.span_pixels / work.span_runs : 0;
     uint32_t seed = 1;
+    double start = now_ns(), start_cpu = cpu_ns();
     for (auto _ : state) {
         for (int64_t r = 0; r < work.column_runs; ++r) {
             seed = seed * 1664525u + 1013904223u;
@@ -137,40 +171,25 @@ void BM_FillRateBaseline(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
+    double iterations = static_cast<double>(state.iterations());
+    g_baseline_real_ns.push_back((now_ns() - start) / iterations);
+    g_baseline_cpu_ns.push_back((cpu_ns() - start_cpu) / iterations);
     state.counters["px/frame"] =
         static_cast<double>(column_len * work.column_runs + span_len * work.span_runs);
 }
 
-BENCHMARK(BM_RenderWalk)->Unit(benchmark::kMicrosecond)->Iterations(WALK_FRAMES);
-BENCHMARK(BM_FillRateBaseline)->Unit(benchmark::kMicrosecond);
-
-// Prints the runs as usual and, at the end, the two frame times side by side.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            double ns = run.GetAdjustedRealTime() * 1000.0; // microseconds to ns
-            if (run.benchmark_name().find("RenderWalk") != std::string::npos) render_ns = ns;
-            if (run.benchmark_name().find("FillRate") != std::string::npos) baseline_ns = ns;
-        }
-    }
-    double render_ns = 0, baseline_ns = 0;
-};
+// The baseline first, so that each repetition of the walk reports its frame time as a
+// multiple of the baseline's (x_baseline); each repetition of the walk is the whole walk.
+BENCHMARK(BM_FillRateBaseline)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderWalk)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(WALK_FRAMES)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.render_ns > 0 && reporter.baseline_ns > 0) {
-        std::printf(
-            "frame: renderer %.1f us, fill-rate baseline %.1f us, ratio %.2f (%.0f frames/s)\n",
-            reporter.render_ns / 1000, reporter.baseline_ns / 1000,
-            reporter.render_ns / reporter.baseline_ns, 1e9 / reporter.render_ns);
-    }
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -16,7 +16,11 @@ uint8_t TextAttribute = 7;
 static bool LeadingDigit = false;
 static bool EchoLineOpen = false; // something printed on the current line of stdout
 
+// Bytes that a terminal would take as controls (a damaged file name, say) are shown
+// as '?'; the screen cell keeps the byte itself.
 static void echo_char(int character) {
+    if (character != '\n' && character != '\r' && (character < 0x20 || character > 0x7E))
+        character = '?';
     std::fputc(character, stdout);
     EchoLineOpen = character != '\n';
 }

@@ -10,6 +10,7 @@
 #include "engine.h"
 #include "host/host.h"
 #include "platform/platform.h"
+#include "render/render.h"
 
 namespace {
 
@@ -71,12 +72,17 @@ void record_key(uint8_t code, bool down) {
 }
 
 // The mouse as the coming pass will find it: the motion gathered since the last pass
-// and the buttons. The driver's counters and position are put back as they were; the
-// motion that no read has taken yet is not recorded twice.
+// and the buttons, a click that began and ended since then included. The driver's
+// counters, position and unread click are put back as they were; the motion that no
+// read has taken yet is not recorded twice.
 void record_mouse(int32_t pass) {
     int x = 0, y = 0, dx = 0, dy = 0;
-    host_mouse_read(&x, &y);
-    int buttons = host_mouse_motion(&dx, &dy);
+    int buttons = host_mouse_read(&x, &y);  // held, or pressed since the last read
+    int held = host_mouse_motion(&dx, &dy); // held now
+    if (buttons != held) {
+        host_feed_mouse_buttons(buttons); // the press the player has not read yet
+        host_feed_mouse_buttons(held);
+    }
     if (dx != 0 || dy != 0) host_feed_mouse_motion(dx, dy);
     host_mouse_set_position(x, y);
     if (MouseMotionReads != RecordReads) PendingX = PendingY = 0; // taken meanwhile
@@ -113,9 +119,12 @@ void print_bench() {
     double frames = FrameCount;
     double fps = seconds > 0 ? frames / seconds : 0;
     double ns_per_pixel = frames > 0 ? seconds * 1e9 / (frames * 64000.0) : 0;
+    double drawn = static_cast<double>(render_drawn_pixels());
+    double ns_per_drawn = drawn > 0 ? seconds * 1e9 / drawn : 0;
     std::fflush(stdout);
-    std::printf("Bench: %d frames in %.3f s, %.1f frames/s, %.3f ns per pixel\n", FrameCount,
-                seconds, fps, ns_per_pixel);
+    std::printf("Bench: %d frames in %.3f s, %.1f frames/s, %.3f ns per pixel, %.3f ns per drawn "
+                "pixel\n",
+                FrameCount, seconds, fps, ns_per_pixel, ns_per_drawn);
     std::fflush(stdout);
 }
 

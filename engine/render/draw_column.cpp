@@ -1,4 +1,7 @@
 // The column drawer: one vertical run of a textured, shaded face into Pix.
+#include <array>
+#include <cstddef>
+
 #include "render/render.h"
 #include "render/render_state.h"
 
@@ -28,6 +31,14 @@ static void run_column_wrapped(uint8_t* dst, const uint8_t* frame, uint32_t colu
     }
 }
 
+// The slope of each column's view ray, (160 - x) / 240, as the division gives it.
+static const std::array<Fixed, SCREEN_WIDTH> ray_slopes = [] {
+    std::array<Fixed, SCREEN_WIDTH> slopes{};
+    for (int32_t x = 0; x < SCREEN_WIDTH; ++x)
+        slopes[static_cast<std::size_t>(x)] = fixed_div(int_to_fixed(160 - x), FOCAL_H);
+    return slopes;
+}();
+
 void draw_column(int16_t x, VDraw* R) {
     int32_t top = R->SpanTop;
     int32_t bottom = R->SpanBottom;
@@ -48,7 +59,7 @@ void draw_column(int16_t x, VDraw* R) {
         vstart = 0;
         dv = R->VStep;
     } else {
-        const Fixed ray = fixed_div(int_to_fixed(160 - x), FOCAL_H);
+        const Fixed ray = ray_slopes[static_cast<std::size_t>(x)];
         const Fixed a1 = R->End1.ViewAhead, l1 = R->End1.ViewLeft;
         const Fixed ea = fixed_sub(R->End2.ViewAhead, a1);
         const Fixed el = fixed_sub(l1, R->End2.ViewLeft);

@@ -21,3 +21,8 @@ void first_column_pass(int16_t column);
 void hand_over();
 void second_column_pass(int16_t column);
 void present_frame();
+
+// Pixels run through by the column drawer and the floor and ceiling spans since start-up
+// (overdraw included, see-through runs counted whole): the renderer's pixel work, for
+// figures such as nanoseconds per drawn pixel.
+int64_t render_drawn_pixels();

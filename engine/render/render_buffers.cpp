@@ -74,3 +74,7 @@ void render_limit_failure(const char* message) {
     exit_report();
     sys_exit(1);
 }
+
+int64_t render_drawn_pixels() {
+    return DrawnCounts.ColumnPixels + DrawnCounts.SpanPixels;
+}

@@ -1,7 +1,7 @@
 // Any bytes as a zone file loaded by the editor over a zone it already holds. A file
 // that is refused leaves the model exactly as it was; one that loads leaves a model
-// whose counts, references and use counts hold, and which saves and loads again to the
-// same file, byte for byte.
+// whose counts, references, use counts and names hold, and which saves and loads again
+// to the same file, byte for byte.
 #include <fcntl.h>
 #include <unistd.h>
 

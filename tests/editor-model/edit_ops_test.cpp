@@ -239,6 +239,7 @@ TEST_F(DeleteTest, RecordsInUseAreKept) {
 }
 
 TEST_F(DeleteTest, PointsAreDeletedByListRow) {
+    ASSERT_EQ(append_wall(5, 0), 2); // the last point is in use: it moves with its wall
     select(MODE_POINTS, 1);
     queue_move(500, 135 + 15 * 2 + 5); // row 2 shows point 3, which nothing uses
     wait_for_input();
@@ -246,6 +247,9 @@ TEST_F(DeleteTest, PointsAreDeletedByListRow) {
     delete_record();
     ASSERT_EQ(PointCount, 5);
     EXPECT_EQ(Points[3].X, 128 * 5) << "the last point moved into the slot";
+    EXPECT_EQ(Points[3].Uses, 1);
+    EXPECT_EQ(Walls[2].Point1, 3);
+    EXPECT_EQ(Walls[2].Point2, 0);
     EXPECT_EQ(Objects[0].Point, 4);
     // The object's point 4 is in use; point 5 -> 3 keeps object and walls right.
     select(MODE_OBJECTS, 0);

@@ -35,6 +35,10 @@ void write_palette(const char* name) {
     write_file(name, bytes);
 }
 
+std::string quoted(const char* path) {
+    return std::string("'") + path + "'";
+}
+
 int run(const std::string& command) {
     const int status = std::system((command + " </dev/null").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -80,6 +84,14 @@ TEST(EndToEnd, TheGuidesRoomsAreBuiltSavedCheckedAndDrawn) {
     fs::create_directories(dir);
     const fs::path old = fs::current_path();
     fs::current_path(dir);
+    struct Cleanup {
+        fs::path Old, Dir;
+        ~Cleanup() {
+            std::error_code error;
+            fs::current_path(Old, error);
+            fs::remove_all(Dir, error);
+        }
+    } cleanup{old, dir};
 
     write_texture("BRICK.TEX", 64, WALL);
     write_texture("TILES.TEX", 64, FLOOR);
@@ -88,19 +100,19 @@ TEST(EndToEnd, TheGuidesRoomsAreBuiltSavedCheckedAndDrawn) {
     write_texture("WOOD.TEX", 64, DOOR);
     write_texture("SKY.TEX", 64, SKY);
     write_palette("PALETTE.PAL");
-    ASSERT_EQ(run(std::string(MKMATH) + " MATH.TBL"), 0);
+    ASSERT_EQ(run(quoted(MKMATH) + " MATH.TBL"), 0);
 
-    ASSERT_EQ(run(std::string(ZONEDIT) + " --headless --script " + ROOM_SCRIPT), 0);
+    ASSERT_EQ(run(quoted(ZONEDIT) + " --headless --script " + quoted(ROOM_SCRIPT)), 0);
     ASSERT_TRUE(fs::exists("ROOM.ZON"));
     EXPECT_TRUE(fs::exists("walls.png")) << "the script's screenshots";
 
     if (std::string(ZONETOOL).size()) {
-        EXPECT_EQ(run(std::string(ZONETOOL) + " check ROOM.ZON >check.txt 2>&1"), 0);
+        EXPECT_EQ(run(quoted(ZONETOOL) + " check ROOM.ZON >check.txt 2>&1"), 0);
         EXPECT_EQ(read_text("check.txt"), "");
     }
 
     fs::copy_file("ROOM.ZON", "KORVANE.ZON");
-    ASSERT_EQ(run(std::string(KORVANE) +
+    ASSERT_EQ(run(quoted(KORVANE) +
                   " --headless --frames 51 --shot 1:first.png --shot 50:open.png >out.txt 2>&1"),
               0)
         << read_text("out.txt");
@@ -145,7 +157,4 @@ TEST(EndToEnd, TheGuidesRoomsAreBuiltSavedCheckedAndDrawn) {
     for (uint8_t p : open) sky += p == SKY, door += p == DOOR;
     EXPECT_EQ(sky, 0) << "no sky wall in these rooms";
     EXPECT_LT(door, 70 * 3) << "at most a sliver of the door is left";
-
-    fs::current_path(old);
-    fs::remove_all(dir);
 }

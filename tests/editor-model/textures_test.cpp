@@ -1,5 +1,6 @@
 // Texture headers: found, not found, short files, and what the Texs panel shows.
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "fixture.h"
@@ -90,4 +91,17 @@ TEST_F(TexturesTest, RenamingKeepsReferences) {
     EXPECT_EQ(Textures[1].Uses, 1);
     EXPECT_TRUE(shows_label(460, 165, "  Texture info  ", STYLE_RAISED));
     EXPECT_TRUE(shows_label(460, 115, " Texture 01/01 ", STYLE_RAISED));
+}
+
+// A directory of the texture's name is no texture file: it is not found, as on DOS.
+TEST_F(TexturesTest, ADirectoryIsNotFound) {
+    std::filesystem::create_directory("STONE.TEX");
+    ASSERT_EQ(append_texture(), 0);
+    Texture& t = Textures[0];
+    t.Found = 1;
+    std::memset(t.FileHeader, 'X', 12);
+    set_name(t.Name, "STONE.TEX");
+    read_texture_header(&t);
+    EXPECT_EQ(t.Found, 0);
+    EXPECT_EQ(std::memcmp(t.FileHeader, "    \0\0\0\0", 8), 0);
 }

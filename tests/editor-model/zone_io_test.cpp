@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdarg>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 #include "fixture.h"
@@ -37,39 +39,44 @@ static Snapshot snapshot() {
 
 // The reachable zone as text, field by field (for comparing zones that went through a
 // file, where unreachable records and padding do not count).
+__attribute__((format(printf, 2, 3))) static void appendf(std::string& s, const char* format, ...) {
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    s += line;
+}
+
 static std::string describe() {
     std::string s;
-    char line[200];
-    auto add = [&](const char* format, auto... v) {
-        std::snprintf(line, sizeof line, format, v...);
-        s += line;
-    };
-    add("palette %.16s player %d %d %d\n", PaletteName, Player.X, Player.Y, Player.Height);
+    appendf(s, "palette %.16s player %d %d %d\n", PaletteName, Player.X, Player.Y, Player.Height);
     for (int i = 0; i < TextureCount; ++i) {
         const Texture& t = Textures[i];
-        add("texture %d %.16s uses %d found %d header", i, t.Name, t.Uses, t.Found);
-        for (int b = 0; b < 12; ++b) add(" %02x", t.FileHeader[b]);
-        add("\n");
+        appendf(s, "texture %d %.16s uses %d found %d header", i, t.Name, t.Uses, t.Found);
+        for (int b = 0; b < 12; ++b) appendf(s, " %02x", t.FileHeader[b]);
+        appendf(s, "\n");
     }
     for (int i = 0; i < PointCount; ++i)
-        add("point %d %d %d uses %d\n", i, Points[i].X, Points[i].Y, Points[i].Uses);
+        appendf(s, "point %d %d %d uses %d\n", i, Points[i].X, Points[i].Y, Points[i].Uses);
     for (int i = 0; i < EffectCount; ++i) {
-        add("effect %d flags %x uses %d:", i, Effects[i].Flags, Effects[i].Uses);
-        for (int p = 0; p < EFFECT_PARAMS; ++p) add(" %d", Effects[i].Param[p]);
-        add("\n");
+        appendf(s, "effect %d flags %x uses %d:", i, Effects[i].Flags, Effects[i].Uses);
+        for (int p = 0; p < EFFECT_PARAMS; ++p) appendf(s, " %d", Effects[i].Param[p]);
+        appendf(s, "\n");
     }
     for (int i = 0; i < FloorCount; ++i) {
         const Floor& f = Floors[i];
-        add("floor %d %d %d %d %d uses %d\n", i, f.Flags, f.Height, f.Texture, f.Effect, f.Uses);
+        appendf(s, "floor %d %d %d %d %d uses %d\n", i, f.Flags, f.Height, f.Texture, f.Effect,
+                f.Uses);
     }
     for (int i = 0; i < WallCount; ++i) {
         const Wall& w = Walls[i];
-        add("wall %d %d %d-%d %d %d %.17g %d %d %d %d\n", i, w.Flags, w.Point1, w.Point2, w.Top,
-            w.Bot, w.Length, w.Texture, w.Effect, w.TopFloor, w.BotFloor);
+        appendf(s, "wall %d %d %d-%d %d %d %.17g %d %d %d %d\n", i, w.Flags, w.Point1, w.Point2,
+                w.Top, w.Bot, w.Length, w.Texture, w.Effect, w.TopFloor, w.BotFloor);
     }
     for (int i = 0; i < ObjectCount; ++i) {
         const Object& o = Objects[i];
-        add("object %d %d %d %d %d %d\n", i, o.Spare, o.Point, o.Angle, o.Height, o.Texture);
+        appendf(s, "object %d %d %d %d %d %d\n", i, o.Spare, o.Point, o.Angle, o.Height, o.Texture);
     }
     return s;
 }
@@ -169,6 +176,20 @@ TEST_F(ZoneIoTest, SavedFieldsAreWhereTheFormatPutsThem) {
     EXPECT_EQ(word(at + 4 + 4), 32);
     EXPECT_EQ(word(at + 4 + 6), 90);
     EXPECT_EQ(b.size(), at + 4 + 10);
+}
+
+// A wall between far points of a loaded zone is longer than 16.16 can hold: the saved
+// length stops at the largest value instead of wrapping.
+TEST_F(ZoneIoTest, OverlongWallLengthIsHeldToTheLargestValue) {
+    ASSERT_GE(append_point(-32768, -32768), 0);
+    ASSERT_GE(append_point(32767, 32767), 0);
+    ASSERT_EQ(append_wall(0, 1), 0);
+    ASSERT_TRUE(write_zone_file("FAR.ZON"));
+    const Bytes b = read_file("FAR.ZON");
+    const size_t length_at = 2 + 26 + 4 + 4 + 8 + 4 + 4 + 4 + 10;
+    ASSERT_EQ(b[length_at - 14], 'W');
+    EXPECT_EQ(Bytes(b.begin() + long(length_at), b.begin() + long(length_at) + 4),
+              (Bytes{0xFF, 0xFF, 0xFF, 0x7F}));
 }
 
 TEST_F(ZoneIoTest, SaveThenLoadGivesTheSameZone) {
@@ -453,4 +474,56 @@ TEST_F(ZoneIoTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(std::filesystem::exists("ROOM.ZON") && std::filesystem::exists("room.zon") &&
                  !std::filesystem::equivalent("ROOM.ZON", "room.zon"));
     EXPECT_NE(read_file("room.zon"), old);
+
+    // A file that cannot be written is not replaced (root may write anything).
+    if (geteuid() != 0) {
+        const Bytes kept = read_file("room.zon");
+        std::filesystem::permissions("room.zon", std::filesystem::perms::owner_read);
+        EXPECT_FALSE(write_zone_file("room.zon"));
+        EXPECT_EQ(read_file("room.zon"), kept);
+    }
+
+    // Replacing a file keeps its permissions.
+    std::filesystem::permissions("room.zon", std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_write);
+    ASSERT_TRUE(write_zone_file("room.zon"));
+    EXPECT_EQ(std::filesystem::status("room.zon").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// Loading leaves the templates alone, also when the loaded zone has fewer records than
+// the one they were edited in: a new record then reads such a reference as none.
+TEST_F(ZoneIoTest, TemplatesBeyondTheLoadedTablesGiveNone) {
+    Bytes b;
+    put_word(b, 0x435A);
+    put_word(b, 'T'), put_word(b, 1), put_name(b, "A.TEX");
+    put_word(b, 'V'), put_word(b, 3);
+    for (int w : {0, 0, 64, 0, 128, 0}) put_word(b, w);
+    put_word(b, 'E'), put_word(b, 1);
+    for (int i = 0; i < 22; ++i) put_word(b, 0);
+    put_word(b, 'F'), put_word(b, 1);
+    for (int w : {0, 0, 0, 0}) put_word(b, w);
+    put_word(b, 'W'), put_word(b, 0);
+    put_word(b, 'O'), put_word(b, 0);
+    write_file("SMALL.ZON", b);
+
+    FloorTemplate.Texture = 2, FloorTemplate.Effect = 2;
+    WallTemplate.Texture = 2, WallTemplate.Effect = 1;
+    WallTemplate.TopFloor = 2, WallTemplate.BotFloor = 0;
+    ObjectTemplate.Texture = 1;
+    ASSERT_TRUE(read_zone_file("SMALL.ZON"));
+    EXPECT_EQ(FloorTemplate.Texture, 2) << "loading does not change the templates";
+    EXPECT_EQ(WallTemplate.TopFloor, 2);
+
+    ASSERT_EQ(append_floor(), 1);
+    EXPECT_EQ(Floors[1].Texture, NONE);
+    EXPECT_EQ(Floors[1].Effect, NONE);
+    ASSERT_EQ(append_wall(0, 1), 0);
+    EXPECT_EQ(Walls[0].Texture, NONE);
+    EXPECT_EQ(Walls[0].Effect, NONE);
+    EXPECT_EQ(Walls[0].TopFloor, NONE);
+    EXPECT_EQ(Walls[0].BotFloor, 0) << "a reference inside its table is kept";
+    ASSERT_EQ(append_object(2), 0);
+    EXPECT_EQ(Objects[0].Texture, NONE);
+    expect_uses_match_references();
 }

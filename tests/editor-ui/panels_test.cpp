@@ -72,6 +72,15 @@ TEST_F(Panels, FloorReferencesFallBackToTheTemplateAndKeepUseCounts) {
     EXPECT_EQ(FloorTemplate.Texture, -5);
 }
 
+TEST_F(Panels, AFallBackPastTheTablesGivesNone) {
+    // After loading a smaller zone the template may name a texture that is gone.
+    FloorTemplate.Texture = 5;
+    select(MODE_FLOORS);
+    click(500, 140, "key CtrlBackspace\ntype 7\nkey Enter\nkey Enter\nkey Enter");
+    EXPECT_EQ(Floors[0].Texture, -1);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(Textures[i].Uses, 0);
+}
+
 TEST_F(Panels, FloorVisibleRowTogglesAndRowsBelowDoNothing) {
     select(MODE_FLOORS, 5);
     EXPECT_TRUE(text_at(472, 118, " Floor 05/05 ", BLACK, LIGHT_GREY));
@@ -301,4 +310,73 @@ TEST_F(Panels, ANewFloorCopiesTheLastFloorEdited) {
     EXPECT_EQ(Textures[1].Uses, 2);
     EXPECT_EQ(Effects[0].Uses, 2);
     EXPECT_TRUE(text_at(472, 118, " Floor 06/06 ", BLACK, LIGHT_GREY));
+}
+
+// Every item of the floor, effect and object panels at its place, in its style: flat
+// labels show only their text, values are sunken, read-only values flat.
+TEST_F(Panels, FloorEffectAndObjectLayouts) {
+    auto label_at = [](int x, int y, const char* text) {
+        return text_at(x + 2, y + 3, text, BLACK, LIGHT_GREY);
+    };
+    auto value_at = [](int x, int y, bool editable) {
+        return editable ? bevel_at(x, y, x + 44, y + 13, BLACK, WHITE)
+                        : bevel_at(x, y, x + 44, y + 13, LIGHT_GREY, LIGHT_GREY);
+    };
+
+    select(MODE_FLOORS);
+    const char* floor_labels[] = {"Texture", "Effect", "Height"};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_TRUE(label_at(440, 135 + 15 * i, floor_labels[i])) << floor_labels[i];
+        EXPECT_TRUE(value_at(550, 135 + 15 * i, true)) << floor_labels[i];
+    }
+    EXPECT_TRUE(bevel_at(465, 265, 465 + 14 * 8 + 4, 278, WHITE, BLACK)); // " Type - ..."
+    EXPECT_TRUE(label_at(440, 285, "Visible"));
+    EXPECT_TRUE(bevel_at(580, 285, 594, 299, WHITE, BLACK));
+
+    select(MODE_EFFECTS);
+    EXPECT_TRUE(text_at(462, 118, " Effect 00/00 ", BLACK, LIGHT_GREY));
+    EXPECT_TRUE(label_at(467, 135, "Value/Min"));
+    EXPECT_TRUE(label_at(542, 135, "Delta/Max"));
+    const char* groups[] = {"TexMove", "Fading", "TopMove", "BotMove", "HMove"};
+    for (int g = 0; g < 5; g++) {
+        int y = 150 + 30 * g;
+        EXPECT_TRUE(label_at(430, y, groups[g])) << groups[g];
+        EXPECT_TRUE(bevel_at(440, y + 15, 454, y + 29, WHITE, BLACK)) << groups[g];
+        for (int row = 0; row < 2; row++) {
+            EXPECT_TRUE(value_at(495, y + 15 * row, true)) << groups[g] << row;
+            EXPECT_TRUE(value_at(555, y + 15 * row, true)) << groups[g] << row;
+        }
+    }
+
+    append_object(2);
+    select(MODE_OBJECTS);
+    const char* object_labels[] = {"Point", "Height", "Angle", "Texture"};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_TRUE(label_at(440, 135 + 15 * i, object_labels[i])) << object_labels[i];
+        EXPECT_TRUE(value_at(550, 135 + 15 * i, i > 0)) << object_labels[i];
+    }
+    EXPECT_TRUE(text_at(552, 138, "    2", BLACK, LIGHT_GREY));
+}
+
+namespace {
+bool NextSunkenWhileHeld = false, PanelDrawnWhileHeld = false;
+void look_at_next() {
+    NextSunkenWhileHeld = bevel_at(527, 424, 527 + 88 + 4, 437, BLACK, WHITE);
+    PanelDrawnWhileHeld = text_at(472, 118, " Floor 01/05 ", BLACK, LIGHT_GREY);
+    host_feed_mouse_buttons(0);
+}
+} // namespace
+
+TEST_F(Panels, NextIsPressedWhileHeldAndThePanelFollowsAtOnce) {
+    select(MODE_FLOORS);
+    host_feed_mouse_move(600, 430);
+    host_feed_mouse_buttons(BUTTON_LEFT);
+    read_pointer();
+    host_set_idle_hook(look_at_next);
+    prev_next_click();
+    EXPECT_TRUE(NextSunkenWhileHeld);
+    EXPECT_TRUE(PanelDrawnWhileHeld);
+    EXPECT_EQ(Current, 1);
+    EXPECT_TRUE(bevel_at(527, 424, 527 + 88 + 4, 437, WHITE, BLACK));
+    EXPECT_TRUE(bevel_at(426, 424, 426 + 88 + 4, 437, WHITE, BLACK));
 }

@@ -9,9 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine_fixture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
+
+int32_t Zone = -1; // heap bytes the empty zone takes
 
 struct Outcome {
     int Code;
@@ -34,19 +38,23 @@ const std::string BANNER = " Korvane version 0.45                \n"
                            "\n"
                            "Loading zone KORVANE.ZON and allocating memory... ";
 
-const std::string REPORT = "OK\n"
-                           "Loaded:\n"
-                           "       Textures: 0\n"
-                           "       Effects:  0\n"
-                           "       Points:   0\n"
-                           "       Floors:   0\n"
-                           "       Walls:    0\n"
-                           "       Objects:  0\n"
-                           "\n"
-                           "Extended memory available: 16291K\n"
-                           "\n"
-                           "\n"
-                           "Press a key to run demo (ESC to exit) ...\n";
+std::string report() {
+    return "OK\n"
+           "Loaded:\n"
+           "       Textures: 0\n"
+           "       Effects:  0\n"
+           "       Points:   0\n"
+           "       Floors:   0\n"
+           "       Walls:    0\n"
+           "       Objects:  0\n"
+           "\n"
+           "Extended memory available: " +
+           available_kilobytes(Zone) +
+           "\n"
+           "\n"
+           "\n"
+           "Press a key to run demo (ESC to exit) ...\n";
+}
 
 std::string frames_end(int frames) {
     return "Total frames: " + std::to_string(frames) + "\n\nSee you later ... \n";
@@ -65,7 +73,19 @@ class Program : public ::testing::Test {
 
     void add_data() {
         fs::copy_file(KORVANE_MATH_TABLE, Directory / "MATH.TBL");
-        write_file(Directory / "KORVANE.ZON", "");
+        write_empty_zone(Directory);
+        write_palette(Directory);
+        if (Zone < 0) { // measured once, in this process, on the same zone
+            fs::path previous = fs::current_path();
+            fs::current_path(Directory);
+            HostConfig config;
+            config.Backend = HOST_HEADLESS;
+            host_open(config);
+            text_init();
+            Zone = zone_bytes();
+            host_close();
+            fs::current_path(previous);
+        }
     }
     Outcome run(const std::string& arguments) {
         std::string command = "cd '" + Directory.string() +
@@ -100,7 +120,7 @@ TEST_F(Program, EscapeAtThePromptEndsWithCodeZero) {
     add_data();
     Outcome result = run("--headless");
     EXPECT_EQ(result.Code, 0);
-    EXPECT_EQ(result.Out, BANNER + REPORT);
+    EXPECT_EQ(result.Out, BANNER + report());
     EXPECT_EQ(result.Err, "");
 }
 
@@ -108,19 +128,19 @@ TEST_F(Program, RunsTheScriptedFramesAndReportsThem) {
     add_data();
     Outcome result = run("--headless --frames 5");
     EXPECT_EQ(result.Code, 0);
-    EXPECT_EQ(result.Out, BANNER + REPORT + frames_end(5));
+    EXPECT_EQ(result.Out, BANNER + report() + frames_end(5));
 
     write_file(Directory / "walk.txt", "prompt Enter\n2 down Up\n4 up Up\n4 shot four.png\n");
     result = run("--headless --script walk.txt --shot 2:two.png");
     EXPECT_EQ(result.Code, 0);
-    EXPECT_EQ(result.Out, BANNER + REPORT + frames_end(5));
+    EXPECT_EQ(result.Out, BANNER + report() + frames_end(5));
     EXPECT_TRUE(fs::exists(Directory / "two.png"));
     EXPECT_TRUE(fs::exists(Directory / "four.png"));
 
     write_file(Directory / "esc.txt", "prompt Escape\n5 quit\n");
     result = run("--headless --script esc.txt");
     EXPECT_EQ(result.Code, 0);
-    EXPECT_EQ(result.Out, BANNER + REPORT);
+    EXPECT_EQ(result.Out, BANNER + report());
 }
 
 TEST_F(Program, RecordingReplaysToTheSameRun) {
@@ -151,10 +171,11 @@ TEST_F(Program, BenchPrintsItsSummary) {
     EXPECT_EQ(result.Code, 0);
     std::string last = result.Out.substr(result.Out.rfind("Bench:"));
     EXPECT_EQ(result.Out.substr(0, result.Out.size() - last.size()),
-              BANNER + REPORT + frames_end(20));
+              BANNER + report() + frames_end(20));
     EXPECT_EQ(last.rfind("Bench: 20 frames in ", 0), 0u) << last;
     EXPECT_NE(last.find(" frames/s, "), std::string::npos) << last;
-    EXPECT_NE(last.find(" ns per pixel\n"), std::string::npos) << last;
+    EXPECT_NE(last.find(" ns per pixel, "), std::string::npos) << last;
+    EXPECT_NE(last.find(" ns per drawn pixel\n"), std::string::npos) << last;
 }
 
 TEST_F(Program, RefusesBadCommandLinesAndScripts) {
@@ -174,6 +195,7 @@ TEST_F(Program, RefusesBadCommandLinesAndScripts) {
         {"--bogus", "korvane: unknown option '--bogus'"},
         {"--headless --script missing.txt", "korvane: cannot open script missing.txt"},
         {"--headless --script bad.txt", "korvane: bad.txt:2: unknown key 'Hyper'"},
+        {"--headless --record no/such/dir/rec.txt", "korvane: cannot write no/such/dir/rec.txt"},
     };
     write_file(Directory / "bad.txt", "prompt Space\n3 down Hyper\n");
     for (const Case& c : cases) {

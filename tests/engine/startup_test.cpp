@@ -8,7 +8,10 @@
 namespace {
 
 // The prompt screen: text and attributes of every row.
+int32_t ExpectedZoneBytes = 0;
+
 bool prompt_screen_is_right() {
+    std::string available = "Extended memory available: " + available_kilobytes(ExpectedZoneBytes);
     const char* const rows[25] = {
         " Korvane version 0.45",
         "",
@@ -23,7 +26,7 @@ bool prompt_screen_is_right() {
         "       Walls:    0",
         "       Objects:  0",
         "",
-        "Extended memory available: 16291K",
+        available.c_str(),
         "",
         "",
         "",
@@ -70,6 +73,7 @@ void screen_cleared_at_exit() {
 
 TEST_F(Engine, EscapeAtThePromptEndsWithCodeZero) {
     start(""); // headless with nothing to draw: Escape answers the prompt
+    ExpectedZoneBytes = ZoneBytes;
     host_set_idle_hook(check_prompt_then_answer);
     EXPECT_EXIT(
         {
@@ -133,7 +137,7 @@ TEST_F(Engine, StartUpGivesTheStartValues) {
     EXPECT_EQ(Gravity, 0x2AAAA);
     EXPECT_EQ(QuitFlag, 1);
     // The math table, the four renderer buffers: each a multiple of 16 bytes.
-    EXPECT_EQ(HEAP_BYTES - HeapFree, 2880 + 16000 + 10240 + 1200 + 64000);
+    EXPECT_EQ(HEAP_BYTES - HeapFree, STARTUP_BYTES + ZoneBytes);
 }
 
 TEST_F(Engine, MissingFilesEndWithTheirMessages) {

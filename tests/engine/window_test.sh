@@ -19,7 +19,11 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- stdout"; cat "$work/out"; echo "--- stderr"; cat "$work/err"; exit 1; }
 
 cp "$table" "$work/MATH.TBL"
-: > "$work/KORVANE.ZON"
+# A zone with nothing in it (the player's start, the palette's name, six empty chunks)
+# and a palette.
+printf 'ZCP\0\0\0\0\0\0\0@\0PALETTE.PAL\0\0\0\0\0T\0\0\0V\0\0\0E\0\0\0F\0\0\0W\0\0\0O\0\0\0' \
+    > "$work/KORVANE.ZON"
+head -c 4864 /dev/zero > "$work/PALETTE.PAL"
 : > "$work/out"; : > "$work/err"
 
 # A free display number near the chosen one.
@@ -36,7 +40,7 @@ until xdotool getmouselocation >/dev/null 2>&1; do
 done
 
 cd "$work"
-"$program" --fps 30 >out 2>err </dev/null &
+"$program" --fps 30 --record rec.txt >out 2>err </dev/null &
 korvane_pid=$!
 
 window=$(timeout 20 xdotool search --sync --name Korvane | head -n 1)
@@ -50,8 +54,11 @@ until grep -q "Press a key to run demo" out; do
 done
 xdotool key --window "$window" --clearmodifiers space 2>/dev/null || true
 xdotool key space
-sleep 1
+sleep 0.5
 kill -0 "$korvane_pid" 2>/dev/null || fail "korvane ended at the prompt"
+xdotool keydown Up; sleep 0.2; xdotool keyup Up
+xdotool mousemove_relative 60 0
+sleep 0.3
 xdotool key Escape
 
 i=0
@@ -65,4 +72,10 @@ frames=$(sed -n 's/^Total frames: \([0-9][0-9]*\)$/\1/p' out)
 [ -n "$frames" ] || fail "no frame count"
 [ "$frames" -ge 2 ] || fail "only $frames frames in a second of running"
 tail -n 3 out | head -n 1 | grep -qx "Total frames: $frames" || fail "report is not the end"
-echo "window run: $frames frames"
+
+# The recording replays headless to the same run.
+grep -qx "prompt Space" rec.txt || fail "the recording has no prompt line: $(cat rec.txt)"
+grep -q "^[0-9]* down Up$" rec.txt || fail "the recording missed the Up key: $(cat rec.txt)"
+"$program" --headless --script rec.txt >replayed 2>&1 </dev/null || fail "replay failed: $(cat replayed)"
+cmp -s out replayed || fail "the replay printed another run: $(cat replayed)"
+echo "window run: $frames frames, replayed"

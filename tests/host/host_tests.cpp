@@ -3,7 +3,6 @@
 #include "host.h"
 #include "host_window_keys.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -53,51 +52,86 @@ void feed(std::initializer_list<uint8_t> bytes) {
 
 // ---- scan codes of the window's keys -------------------------------------------------
 
+// The window reports keys by their USB HID keyboard usage codes.
+enum HidKey : int {
+    HID_UNKNOWN = 0,
+    HID_A = 4,
+    HID_W = 26,
+    HID_RETURN = 40,
+    HID_ESCAPE = 41,
+    HID_SPACE = 44,
+    HID_SLASH = 56,
+    HID_F1 = 58,
+    HID_F10 = 67,
+    HID_F11 = 68,
+    HID_INSERT = 73,
+    HID_HOME = 74,
+    HID_PAGEUP = 75,
+    HID_DELETE = 76,
+    HID_END = 77,
+    HID_PAGEDOWN = 78,
+    HID_RIGHT = 79,
+    HID_LEFT = 80,
+    HID_DOWN = 81,
+    HID_UP = 82,
+    HID_KP_DIVIDE = 84,
+    HID_KP_MULTIPLY = 85,
+    HID_KP_ENTER = 88,
+    HID_KP_4 = 92,
+    HID_KP_8 = 96,
+    HID_KP_PERIOD = 99,
+    HID_F13 = 104,
+    HID_LCTRL = 224,
+    HID_LALT = 226,
+    HID_RCTRL = 228,
+    HID_RALT = 230,
+};
+
 TEST(WindowKeys, TranslatesToSetOneWithPrefixForGreyKeys) {
     struct Case {
-        SDL_Scancode Key;
+        int Key;
         std::vector<uint8_t> Down, Up;
     } cases[] = {
-        {SDL_SCANCODE_ESCAPE, {0x01}, {0x81}},
-        {SDL_SCANCODE_A, {0x1E}, {0x9E}},
-        {SDL_SCANCODE_W, {0x11}, {0x91}},
-        {SDL_SCANCODE_RETURN, {0x1C}, {0x9C}},
-        {SDL_SCANCODE_SPACE, {0x39}, {0xB9}},
-        {SDL_SCANCODE_LALT, {0x38}, {0xB8}},
-        {SDL_SCANCODE_RALT, {0xE0, 0x38}, {0xE0, 0xB8}},
-        {SDL_SCANCODE_LCTRL, {0x1D}, {0x9D}},
-        {SDL_SCANCODE_RCTRL, {0xE0, 0x1D}, {0xE0, 0x9D}},
-        {SDL_SCANCODE_UP, {0xE0, 0x48}, {0xE0, 0xC8}},
-        {SDL_SCANCODE_LEFT, {0xE0, 0x4B}, {0xE0, 0xCB}},
-        {SDL_SCANCODE_RIGHT, {0xE0, 0x4D}, {0xE0, 0xCD}},
-        {SDL_SCANCODE_DOWN, {0xE0, 0x50}, {0xE0, 0xD0}},
-        {SDL_SCANCODE_INSERT, {0xE0, 0x52}, {0xE0, 0xD2}},
-        {SDL_SCANCODE_DELETE, {0xE0, 0x53}, {0xE0, 0xD3}},
-        {SDL_SCANCODE_HOME, {0xE0, 0x47}, {0xE0, 0xC7}},
-        {SDL_SCANCODE_END, {0xE0, 0x4F}, {0xE0, 0xCF}},
-        {SDL_SCANCODE_PAGEUP, {0xE0, 0x49}, {0xE0, 0xC9}},
-        {SDL_SCANCODE_PAGEDOWN, {0xE0, 0x51}, {0xE0, 0xD1}},
-        {SDL_SCANCODE_KP_DIVIDE, {0xE0, 0x35}, {0xE0, 0xB5}},
-        {SDL_SCANCODE_KP_ENTER, {0xE0, 0x1C}, {0xE0, 0x9C}},
-        {SDL_SCANCODE_KP_8, {0x48}, {0xC8}},
-        {SDL_SCANCODE_KP_4, {0x4B}, {0xCB}},
-        {SDL_SCANCODE_KP_MULTIPLY, {0x37}, {0xB7}},
-        {SDL_SCANCODE_KP_PERIOD, {0x53}, {0xD3}},
-        {SDL_SCANCODE_F1, {0x3B}, {0xBB}},
-        {SDL_SCANCODE_F10, {0x44}, {0xC4}},
-        {SDL_SCANCODE_F11, {0x57}, {0xD7}},
-        {SDL_SCANCODE_SLASH, {0x35}, {0xB5}},
+        {HID_ESCAPE, {0x01}, {0x81}},
+        {HID_A, {0x1E}, {0x9E}},
+        {HID_W, {0x11}, {0x91}},
+        {HID_RETURN, {0x1C}, {0x9C}},
+        {HID_SPACE, {0x39}, {0xB9}},
+        {HID_LALT, {0x38}, {0xB8}},
+        {HID_RALT, {0xE0, 0x38}, {0xE0, 0xB8}},
+        {HID_LCTRL, {0x1D}, {0x9D}},
+        {HID_RCTRL, {0xE0, 0x1D}, {0xE0, 0x9D}},
+        {HID_UP, {0xE0, 0x48}, {0xE0, 0xC8}},
+        {HID_LEFT, {0xE0, 0x4B}, {0xE0, 0xCB}},
+        {HID_RIGHT, {0xE0, 0x4D}, {0xE0, 0xCD}},
+        {HID_DOWN, {0xE0, 0x50}, {0xE0, 0xD0}},
+        {HID_INSERT, {0xE0, 0x52}, {0xE0, 0xD2}},
+        {HID_DELETE, {0xE0, 0x53}, {0xE0, 0xD3}},
+        {HID_HOME, {0xE0, 0x47}, {0xE0, 0xC7}},
+        {HID_END, {0xE0, 0x4F}, {0xE0, 0xCF}},
+        {HID_PAGEUP, {0xE0, 0x49}, {0xE0, 0xC9}},
+        {HID_PAGEDOWN, {0xE0, 0x51}, {0xE0, 0xD1}},
+        {HID_KP_DIVIDE, {0xE0, 0x35}, {0xE0, 0xB5}},
+        {HID_KP_ENTER, {0xE0, 0x1C}, {0xE0, 0x9C}},
+        {HID_KP_8, {0x48}, {0xC8}},
+        {HID_KP_4, {0x4B}, {0xCB}},
+        {HID_KP_MULTIPLY, {0x37}, {0xB7}},
+        {HID_KP_PERIOD, {0x53}, {0xD3}},
+        {HID_F1, {0x3B}, {0xBB}},
+        {HID_F10, {0x44}, {0xC4}},
+        {HID_F11, {0x57}, {0xD7}},
+        {HID_SLASH, {0x35}, {0xB5}},
     };
     for (const Case& c : cases) {
         uint8_t out[2];
         int n = window_scan_bytes(c.Key, true, out);
-        EXPECT_EQ(std::vector<uint8_t>(out, out + n), c.Down) << SDL_GetScancodeName(c.Key);
+        EXPECT_EQ(std::vector<uint8_t>(out, out + n), c.Down) << "usage " << c.Key;
         n = window_scan_bytes(c.Key, false, out);
-        EXPECT_EQ(std::vector<uint8_t>(out, out + n), c.Up) << SDL_GetScancodeName(c.Key);
+        EXPECT_EQ(std::vector<uint8_t>(out, out + n), c.Up) << "usage " << c.Key;
     }
     uint8_t out[2];
-    EXPECT_EQ(window_scan_bytes(SDL_SCANCODE_UNKNOWN, true, out), 0);
-    EXPECT_EQ(window_scan_bytes(SDL_SCANCODE_F13, true, out), 0);
+    EXPECT_EQ(window_scan_bytes(HID_UNKNOWN, true, out), 0);
+    EXPECT_EQ(window_scan_bytes(HID_F13, true, out), 0);
     EXPECT_EQ(window_scan_bytes(-5, true, out), 0);
     EXPECT_EQ(window_scan_bytes(100000, true, out), 0);
 }

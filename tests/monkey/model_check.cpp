@@ -1,5 +1,6 @@
 #include "model_check.h"
 
+#include <cstring>
 #include <vector>
 
 #include "model.h"
@@ -78,5 +79,11 @@ std::string model_check() {
         if (Effects[i].Uses != effect_uses[static_cast<size_t>(i)])
             return text("effect", i, "Uses", Effects[i].Uses) + ", references " +
                    std::to_string(effect_uses[static_cast<size_t>(i)]);
+    // Names are zero-terminated within their fields.
+    for (int i = 0; i < TextureCount; ++i)
+        if (!std::memchr(Textures[i].Name, 0, NAME_SIZE))
+            return "texture " + std::to_string(i) + " Name is not terminated";
+    if (!std::memchr(PaletteName, 0, NAME_SIZE)) return "PaletteName is not terminated";
+    if (!std::memchr(ZoneName, 0, NAME_SIZE)) return "ZoneName is not terminated";
     return "";
 }

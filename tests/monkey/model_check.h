@@ -1,6 +1,7 @@
 // The editor model's invariants: every count within its table, every reference that
 // is not none below its target's count, every use count equal to the number of
-// references to the record. Used by the monkey test and the zone fuzzer.
+// references to the record, every name terminated within its field. Used by the monkey test and the
+// zone fuzzer.
 #pragma once
 
 #include <string>

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <random>
@@ -290,6 +291,9 @@ TEST(ModelCheck, FindsEachBrokenRule) {
     Floors[0].Texture = 1;
     EXPECT_EQ(model_check(), "floor 0 Texture = 1");
     Floors[0].Texture = NONE;
+    std::memset(Textures[0].Name, 'A', NAME_SIZE);
+    EXPECT_EQ(model_check(), "texture 0 Name is not terminated");
+    Textures[0].Name[NAME_SIZE - 1] = 0;
     WallCount = 51;
     EXPECT_EQ(model_check(), "walls count 51 outside 0..50");
     editor_reset();

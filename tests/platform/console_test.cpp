@@ -154,4 +154,10 @@ TEST_F(Console, EchoesTextModeOutputToStandardOutput) {
     text_clear();
     std::string echoed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(echoed, "one\ntwo\n\nthree -12\n");
+
+    testing::internal::CaptureStdout();
+    text_print("A\x1b[2J\x07\xc8Z\n"); // controls reach the screen, not the terminal
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "A?[2J??Z\n");
+    EXPECT_EQ(TextWindow[2], 0x1B);
+    EXPECT_EQ(TextWindow[10], 0x07);
 }

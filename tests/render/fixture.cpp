@@ -26,7 +26,7 @@ static uint8_t width2_of(int32_t width) {
 
 int ZoneBuilder::texture(int16_t width, int16_t height,
                          const std::function<uint8_t(int c, int r)>& texel) {
-    TextureSpec t{width, height, width2_of(width), 1, {}};
+    TextureDesc t{width, height, width2_of(width), 1, 0, {}};
     t.pixels.resize(static_cast<size_t>(width) * height);
     for (int c = 0; c < height; ++c)
         for (int r = 0; r < width; ++r) t.pixels[static_cast<size_t>(c) * width + r] = texel(c, r);
@@ -64,7 +64,7 @@ void ZoneBuilder::install() {
     g_textures.assign(textures.size(), Texture{});
     g_pixels.clear();
     for (size_t i = 0; i < textures.size(); ++i) {
-        const TextureSpec& s = textures[i];
+        const TextureDesc& s = textures[i];
         Texture& t = g_textures[i];
         std::memcpy(t.Header.Header, "TX3", 4);
         t.Header.Width = s.width;
@@ -72,6 +72,8 @@ void ZoneBuilder::install() {
         t.Header.Width2 = s.width2;
         t.Header.Height2 = width2_of(s.height);
         t.Header.Frames = s.frames;
+        t.Header.FPS = s.fps;
+        t.FrameStep = fixed_div(F(s.fps), F(12));
         g_pixels.push_back(s.pixels);
     }
     for (size_t i = 0; i < textures.size(); ++i) {
@@ -96,7 +98,7 @@ void ZoneBuilder::install() {
     auto flo = [](int i) { return i < 0 ? nullptr : &g_floors[static_cast<size_t>(i)]; };
     g_walls.assign(walls.size(), Wall{});
     for (size_t i = 0; i < walls.size(); ++i) {
-        const WallSpec& s = walls[i];
+        const WallDesc& s = walls[i];
         Wall& w = g_walls[i];
         w.Flags = s.flags;
         w.Point1 = &g_points[static_cast<size_t>(s.point1)];
@@ -191,6 +193,22 @@ int sky_texture(ZoneBuilder& z) {
         double cloud = std::sin(c * 0.09) * 10 + std::sin(c * 0.23 + 1) * 5 + 40;
         return (r > cloud && r < cloud + 12 + 6 * std::sin(c * 0.05)) ? CODE_CLOUD : CODE_SKY;
     });
+}
+
+int panel_texture(ZoneBuilder& z) {
+    int tex = z.texture(64, 64, [](int c, int r) -> uint8_t {
+        return (c / 16 + r / 16) % 2 == 0 ? CODE_STONE_A : CODE_CEIL_B;
+    });
+    ZoneBuilder::TextureDesc& t = z.textures[static_cast<size_t>(tex)];
+    t.frames = 4;
+    t.fps = 6;
+    for (int frame = 1; frame < 4; ++frame) {
+        for (int c = 0; c < 64; ++c)
+            for (int r = 0; r < 64; ++r)
+                t.pixels.push_back(((c + 4 * frame) / 16 + r / 16) % 2 == 0 ? CODE_STONE_A
+                                                                            : CODE_CEIL_B);
+    }
+    return tex;
 }
 
 void render_test_setup() {
@@ -295,8 +313,10 @@ Scene build_scene(ZoneBuilder& z) {
     Scene s{};
     int brick = brick_texture(z), stone = stone_texture(z), fl = floor_texture(z);
     int ce = ceiling_texture(z), grille = grille_texture(z), figure = figure_texture(z);
+    int panel = panel_texture(z);
     Effect moving{};
     moving.Flags = EFFECT_TEXMOVE;
+    moving.DeltaU = fixed_div(F(12), F(12)); // one texel a frame at 12 a second
     s.yard_effect = z.effect(moving);
     Effect dim{};
     dim.Flags = EFFECT_FADING;
@@ -315,7 +335,8 @@ Scene build_scene(ZoneBuilder& z) {
         z.wall(flags, p1, p2, bot, top, tex, bf, tf, effect);
     };
     // The hall, clockwise so that its inside lies to the right of every wall.
-    wall(room, 0, 0, 0, 512, 0, 0, brick, s.hall_floor, s.hall_ceiling);
+    wall(room, 0, 0, 0, 256, 0, 0, brick, s.hall_floor, s.hall_ceiling);
+    wall(room, 0, 256, 0, 512, 0, 0, panel, s.hall_floor, s.hall_ceiling);
     wall(room, 0, 512, 512, 512, 0, 0, stone, s.hall_floor, s.hall_ceiling, dim_effect);
     wall(room, 512, 512, 512, 320, 0, 0, brick, s.hall_floor, s.hall_ceiling);
     wall(room, 512, 192, 512, 0, 0, 0, brick, s.hall_floor, s.hall_ceiling);
@@ -380,7 +401,7 @@ bool write_zone_files(const ZoneBuilder& z, const std::string& dir, int32_t x, i
     put_word(zone, 'T');
     put_word(zone, static_cast<int32_t>(z.textures.size()));
     for (size_t i = 0; i < z.textures.size(); ++i) {
-        const ZoneBuilder::TextureSpec& t = z.textures[i];
+        const ZoneBuilder::TextureDesc& t = z.textures[i];
         char name_buffer[32];
         std::snprintf(name_buffer, sizeof name_buffer, "T%u.TEX", static_cast<unsigned>(i % 1000));
         const std::string name = name_buffer;
@@ -392,6 +413,7 @@ bool write_zone_files(const ZoneBuilder& z, const std::string& dir, int32_t x, i
         header.Width2 = t.width2;
         header.Height2 = width2_of(t.height);
         header.Frames = t.frames;
+        header.FPS = t.fps;
         std::vector<uint8_t> file(sizeof header);
         std::memcpy(file.data(), &header, sizeof header);
         file.insert(file.end(), t.pixels.begin(), t.pixels.end());
@@ -408,15 +430,22 @@ bool write_zone_files(const ZoneBuilder& z, const std::string& dir, int32_t x, i
     for (const Effect& e : z.effects) {
         put_word(zone, static_cast<int32_t>(e.Flags & 0xFFFF));
         put_word(zone, static_cast<int32_t>(e.Flags >> 16));
-        const Fixed words[20] = {e.OffsetU, 0,           e.OffsetV, 0,          e.TopValue,
-                                 e.TopMin,  e.TopMax,    0,         e.BotValue, e.BotMin,
-                                 e.BotMax,  0,           e.HValue,  e.HMin,     e.HMax,
-                                 0,         e.FadeValue, e.FadeMin, e.FadeMax,  0};
+        auto per_second = [](Fixed delta) { return fixed_mul(delta, F(12)); };
+        const Fixed words[20] = {e.OffsetU,   per_second(e.DeltaU),
+                                 e.OffsetV,   per_second(e.DeltaV),
+                                 e.TopValue,  e.TopMin,
+                                 e.TopMax,    per_second(e.TopDelta),
+                                 e.BotValue,  e.BotMin,
+                                 e.BotMax,    per_second(e.BotDelta),
+                                 e.HValue,    e.HMin,
+                                 e.HMax,      per_second(e.HDelta),
+                                 e.FadeValue, e.FadeMin,
+                                 e.FadeMax,   per_second(e.FadeDelta)};
         for (Fixed w : words) put_word(zone, fixed_int(w));
     }
     put_word(zone, 'F');
     put_word(zone, static_cast<int32_t>(z.floors.size()));
-    for (const ZoneBuilder::FloorSpec& f : z.floors) {
+    for (const ZoneBuilder::FloorDesc& f : z.floors) {
         put_word(zone, 1);
         put_word(zone, fixed_int(f.height));
         put_word(zone, f.texture);
@@ -424,7 +453,7 @@ bool write_zone_files(const ZoneBuilder& z, const std::string& dir, int32_t x, i
     }
     put_word(zone, 'W');
     put_word(zone, static_cast<int32_t>(z.walls.size()));
-    for (const ZoneBuilder::WallSpec& w : z.walls) {
+    for (const ZoneBuilder::WallDesc& w : z.walls) {
         const auto& a = z.points[static_cast<size_t>(w.point1)];
         const auto& b = z.points[static_cast<size_t>(w.point2)];
         double dx = (b.first - a.first) / 65536.0, dy = (b.second - a.second) / 65536.0;
@@ -443,7 +472,7 @@ bool write_zone_files(const ZoneBuilder& z, const std::string& dir, int32_t x, i
     }
     put_word(zone, 'O');
     put_word(zone, static_cast<int32_t>(z.objects.size()));
-    for (const ZoneBuilder::ObjectSpec& o : z.objects) {
+    for (const ZoneBuilder::ObjectDesc& o : z.objects) {
         put_word(zone, 0);
         put_word(zone, o.point);
         put_word(zone, fixed_int(o.height));

@@ -36,33 +36,33 @@ constexpr Fixed F(int32_t v) {
 }
 
 struct ZoneBuilder {
-    struct TextureSpec {
+    struct TextureDesc {
         int16_t width, height; // texels per stored column, stored columns
-        uint8_t width2, frames;
-        std::vector<uint8_t> pixels;
+        uint8_t width2, frames, fps;
+        std::vector<uint8_t> pixels; // frame after frame
     };
-    struct WallSpec {
+    struct WallDesc {
         uint16_t flags;
         int point1, point2;
         Fixed bot, top;
         int texture, bot_floor, top_floor, effect;
         Fixed length; // 0: computed from the points
     };
-    struct FloorSpec {
+    struct FloorDesc {
         Fixed height;
         int texture, effect;
     };
-    struct ObjectSpec {
+    struct ObjectDesc {
         int point;
         Fixed height;
         int texture;
     };
-    std::vector<TextureSpec> textures;
+    std::vector<TextureDesc> textures;
     std::vector<Effect> effects;
     std::vector<std::pair<Fixed, Fixed>> points;
-    std::vector<FloorSpec> floors;
-    std::vector<WallSpec> walls;
-    std::vector<ObjectSpec> objects;
+    std::vector<FloorDesc> floors;
+    std::vector<WallDesc> walls;
+    std::vector<ObjectDesc> objects;
 
     // The texel of picture column c (stored column), picture row r.
     int texture(int16_t width, int16_t height, const std::function<uint8_t(int c, int r)>& texel);
@@ -84,6 +84,7 @@ int grille_texture(ZoneBuilder& z);  // 64 x 64, bars and holes of index 0
 int figure_texture(ZoneBuilder& z);  // 32 columns of 64 texels, index 0 around
 int stone_texture(ZoneBuilder& z);   // 64 x 64
 int sky_texture(ZoneBuilder& z);     // 256 columns of 128 texels
+int panel_texture(ZoneBuilder& z);   // 64 x 64, 4 frames at 6 a second
 
 // Once per test program: heap, renderer buffers, sine table, palette.
 void render_test_setup();

@@ -355,3 +355,34 @@ TEST(ColumnPass, EqualEdgeRowsDrawNoFacePixel) {
     draw_placed();
     for (int i = 0; i < 64000; ++i) ASSERT_NE(Pix[i], 17) << i;
 }
+
+TEST(ColumnPass, RowsPastTheFrameWrapToItsStart) {
+    // Width2 10 on a 64 x 64 texture: rows up to 1,023 of column 60 run past the frame's
+    // 4,096 bytes and wrap to its start.
+    ZoneBuilder z;
+    int tex = z.texture(64, 64, [](int col, int r) -> uint8_t {
+        return static_cast<uint8_t>((col * 64 + r) % 251);
+    });
+    z.textures[static_cast<size_t>(tex)].width2 = 10;
+    Effect e{};
+    e.OffsetU = F(60);
+    int eff = z.effect(e);
+    int w = add_wall(z, WALL_VISIBLE | WALL_TOPEDGE | WALL_BOTEDGE, 0, 2000, tex, -1, -1, eff);
+    z.install();
+    set_player(0, 0, 64, 0, 0, 100, 1024);
+    place(Walls[w].Point1 - Points, 40, 30);
+    place(Walls[w].Point2 - Points, 40, -30);
+    clear_frame();
+    draw_placed();
+    const VDraw& R = VDraws[0];
+    const Texture& t = Textures[tex];
+    const Fixed dv = fixed_div(R.FaceHeight, fixed_sub(R.BotRow, R.TopRow));
+    int wrapped = 0;
+    for (int y = 0; y < 200; ++y) {
+        Fixed v = fixed_mul(F(y + 1) - R.TopRow, dv); // the face starts far above the screen
+        int32_t offset = 60 * 64 + (fixed_int(v) & 1023);
+        wrapped += offset >= 4096;
+        ASSERT_EQ(pix(160, y), t.FramePixels[offset % 4096]) << y; // table 0 at 40 / 1024
+    }
+    EXPECT_GT(wrapped, 0);
+}

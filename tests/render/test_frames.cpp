@@ -20,8 +20,10 @@ TEST(WholeFrame, WallAheadWithFloorAndCeiling) {
     z.install();
     set_player(0, 0, 64, 0);
     clear_frame();
+    int64_t before = render_drawn_pixels();
     draw_frame();
     save_frame_png("wall_ahead");
+    EXPECT_EQ(render_drawn_pixels() - before, 64000); // every pixel once, no overdraw
     for (int x : {0, 80, 160, 240, 319}) {
         for (int y = 0; y < 200; ++y) {
             int code = code_of(pix(x, y));

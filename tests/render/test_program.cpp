@@ -138,4 +138,43 @@ TEST(Program, SceneWalk) {
     }
 }
 
+// Recording watches the input without changing it: a click that begins and ends between
+// two passes is seen by the pass after it (the left button alone jumps), with or without
+// --record, and the recording replays it.
+TEST(Program, RecordingLeavesAShortClickToThePlayer) {
+    ZoneBuilder z;
+    int brick = brick_texture(z), fl = floor_texture(z), ce = ceiling_texture(z);
+    int floor0 = z.floor(0, fl), ceil128 = z.floor(128, ce);
+    int a = z.point(256, 400);
+    int b = z.point(256, -400);
+    z.wall(WALL_VISIBLE | WALL_TOPEDGE | WALL_BOTEDGE, a, b, 0, 0, brick, floor0, ceil128);
+    sky_texture(z);
+    fs::path dir = fresh_dir("program_click");
+    ASSERT_TRUE(write_zone_files(z, dir.string(), 0, 0, 64));
+    auto write = [&](const char* name, const char* text) {
+        FILE* file = std::fopen((dir / name).c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(text, file);
+        std::fclose(file);
+    };
+    // Standing from frame 2 on; the jump of pass 4 lifts the eye in frame 5.
+    write("still.txt", "prompt Space\n5 shot still.png\n");
+    write("click.txt", "prompt Space\n4 mouse 0 0 1\n4 mouse 0 0 0\n5 shot click.png\n");
+    std::string output;
+    ASSERT_EQ(run_korvane(dir, "--script still.txt", &output), 0) << output;
+    ASSERT_EQ(run_korvane(dir, "--script click.txt", &output), 0) << output;
+    fs::rename(dir / "click.png", dir / "live.png");
+    ASSERT_EQ(run_korvane(dir, "--script click.txt --record rec.txt", &output), 0) << output;
+    fs::rename(dir / "click.png", dir / "recorded.png");
+    ASSERT_EQ(run_korvane(dir, "--script rec.txt --shot 5:replay.png", &output), 0) << output;
+
+    std::vector<uint8_t> still = read_png_indices((dir / "still.png").string());
+    std::vector<uint8_t> live = read_png_indices((dir / "live.png").string());
+    ASSERT_EQ(still.size(), 64000u);
+    ASSERT_EQ(live.size(), 64000u);
+    EXPECT_TRUE(live != still) << "the click makes the player jump";
+    EXPECT_TRUE(read_png_indices((dir / "recorded.png").string()) == live) << "with --record";
+    EXPECT_TRUE(read_png_indices((dir / "replay.png").string()) == live) << "replayed";
+}
+
 #endif

@@ -143,22 +143,26 @@ TEST_F(ToolDir, PicbakeKeepsTheDirectoryPart) {
 
 TEST_F(ToolDir, TransparentColourBecomesIndexZero) {
     picture(
-        "glass.gif", 4, 2, [](int x, int) { return x + 4; }, 5);
+        "glass.gif", 5, 2, [](int x, int) { return x == 0 ? 0 : x + 3; }, 5);
     ASSERT_EQ(picbake({"glass.gif"}).ExitCode, 0);
     std::vector<uint8_t> t = read_file(path("GLASS.TEX"));
-    ASSERT_EQ(t.size(), 64u + 8);
+    ASSERT_EQ(t.size(), 64u + 10);
+    // Colour 0 and the transparent colour 5 both become 0.
     EXPECT_EQ((std::vector<uint8_t>(t.begin() + 64, t.end())),
-              (std::vector<uint8_t>{20, 20, 0, 0, 22, 22, 23, 23}));
+              (std::vector<uint8_t>{0, 0, 20, 20, 0, 0, 22, 22, 23, 23}));
 }
 
 TEST_F(ToolDir, PicbakeFailuresLeaveNoFileAndTheOldTextureIntact) {
     picture("big.gif", 321, 200, [](int, int) { return 1; });
+    // Within 64,000 pixels, but a side that the signed 16-bit Width or Height cannot hold.
+    picture("tall.gif", 1, 40000, [](int, int) { return 1; });
+    picture("long.gif", 32768, 1, [](int, int) { return 1; });
     picture("ok.gif", 8, 8, [](int, int) { return 1; });
     write_file(path("NOTGIF.GIF"), {'P', 'N', 'G', 0, 1, 2});
     std::vector<uint8_t> good = read_file(path("ok.gif"));
     write_file(path("CUT.GIF"), std::vector<uint8_t>(good.begin(), good.end() - 6));
     std::vector<uint8_t> old = {'o', 'l', 'd'};
-    for (const char* name : {"BIG.TEX", "NOTGIF.TEX", "CUT.TEX", "GONE.TEX"})
+    for (const char* name : {"BIG.TEX", "NOTGIF.TEX", "CUT.TEX", "GONE.TEX", "TALL.TEX"})
         write_file(path(name), old);
     std::vector<std::string> before = list_dir(Dir);
     struct Case {
@@ -169,6 +173,10 @@ TEST_F(ToolDir, PicbakeFailuresLeaveNoFileAndTheOldTextureIntact) {
         {"notgif", "Cannot use GIF file NOTGIF.GIF: not a GIF picture!\n"},
         {"cut.gif", "Cannot use GIF file CUT.GIF: picture data end early!\n"},
         {"big.gif", "Cannot use GIF file BIG.GIF: 321 x 200 is more than 64000 pixels!\n"},
+        {"tall.gif", "Cannot use GIF file TALL.GIF: 1 x 40000 has a side of more than 32767 "
+                     "pixels!\n"},
+        {"long.gif", "Cannot use GIF file LONG.GIF: 32768 x 1 has a side of more than 32767 "
+                     "pixels!\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Arg);
@@ -177,7 +185,7 @@ TEST_F(ToolDir, PicbakeFailuresLeaveNoFileAndTheOldTextureIntact) {
         EXPECT_EQ(r.Output, c.Message);
     }
     EXPECT_EQ(list_dir(Dir), before);
-    for (const char* name : {"BIG.TEX", "NOTGIF.TEX", "CUT.TEX", "GONE.TEX"})
+    for (const char* name : {"BIG.TEX", "NOTGIF.TEX", "CUT.TEX", "GONE.TEX", "TALL.TEX"})
         EXPECT_EQ(read_file(path(name)), old) << name;
 
     // No palette.

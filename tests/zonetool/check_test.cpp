@@ -102,6 +102,11 @@ const Change Changes[] = {
     {"ObjectWithoutTexture", [](Zone* z) { z->Objects[0].Texture = -1; },
      "object 0: its Texture is none; the engine rejects"},
     {"ObjectAngle", [](Zone* z) { z->Objects[0].Angle = 360; }, "object 0: its Angle is 360"},
+    {"PointOffTheMap",
+     [](Zone* z) {
+         z->Points.push_back({-1, 8193});
+     },
+     "point 4: it lies at (-1, 8193), outside the editor's map (0 to 8192 in X and Y)"},
     // effects
     {"EffectBits", [](Zone* z) { z->Effects[0].Flags |= 0x10000; },
      "effect 0: Flags 65538 has bits set that no effect uses"},
@@ -270,6 +275,11 @@ TEST_F(CheckTest, DamagedZonesNeverTripTheReaderOrTheChecker) {
         Zone z;
         std::vector<Finding> notes;
         if (!read_zone(b.data(), b.size(), &z, &notes)) continue;
+        // The layout notes say the engine rejects the file exactly when its walk does.
+        bool said = all_text(notes).find("the engine rejects") != std::string::npos;
+        EXPECT_EQ(said, !engine_walk(b.data(), b.size()).empty())
+            << round << ": " << engine_walk(b.data(), b.size()) << "\n"
+            << all_text(notes);
         bool terminated = name_terminated(z.PaletteName);
         for (const ZoneTexture& t : z.Textures) terminated = terminated && name_terminated(t.Name);
         Zone back;

@@ -193,11 +193,15 @@ TEST_F(Cli, CheckReportsOneLinePerFindingWithTheRecord) {
                      "engine rejects the zone (\"Bad zone file format!\") and the editor refuses "
                      "the file\n");
     write("named.zsrc", "texture stone Name=STONE.TEX\neffect\n"
-                        "point a X=0 Y=0\npoint b X=10 Y=0\n\n"
+                        "object lamp Point=a\n"
+                        "point a X=0 Y=0\npoint b X=10 Y=0\n"
                         "wall door Flags=Masked Point1=a Point2=b Texture=stone\n");
     Result named = run("check named.zsrc");
     EXPECT_EQ(named.Code, 1);
-    EXPECT_EQ(named.Out, "named.zsrc:6: wall 0 \"door\": Masked has no effect without Visible: "
+    // In the order of the lines, with the names of the records.
+    EXPECT_EQ(named.Out, "named.zsrc:3: object 0 \"lamp\": its Texture is none; the engine "
+                         "rejects the zone (\"Bad zone file format!\")\n"
+                         "named.zsrc:6: wall 0 \"door\": Masked has no effect without Visible: "
                          "the engine draws no face for the wall\n");
 }
 

@@ -146,6 +146,7 @@ TEST(ZoneReader, ReadsTheLayoutLikeTheEditorAndNotesWhatIsOdd) {
     std::vector<uint8_t> unknown = good;
     unknown.insert(unknown.begin() + 28, {0x34, 0x12}); // before 'T'
     std::vector<uint8_t> truncated(good.begin(), good.begin() + 28 + 4 + 4 + 4 + 2);
+    std::vector<uint8_t> no_count(good.begin(), good.begin() + 28 + 2); // 'T', then the end
     std::vector<uint8_t> odd = good;
     odd.push_back(9);
     std::vector<uint8_t> negative = good;
@@ -165,7 +166,9 @@ TEST(ZoneReader, ReadsTheLayoutLikeTheEditorAndNotesWhatIsOdd) {
          "engine rejects"},
         {"truncated", truncated, "announces 2 records but holds 1 and part of one more"},
         {"odd", odd, "odd byte at byte 60"},
-        {"negative", negative, "its count is -1"},
+        {"no count", no_count, "the editor reads it as -1 and refuses the file"},
+        // The editor refuses a count below 0 (or above its table) as a whole.
+        {"negative", negative, "its count is -1; the editor refuses the file"},
         {"no player", no_player, "the 'P' chunk is missing"},
         {"twice", twice, "appears a second time"},
         {"swapped", swapped, "not in the order P, T, V, E, F, W, O"},

@@ -68,6 +68,10 @@ TEST(Source, NamesIndicesForwardReferencesAndDefaults) {
     EXPECT_EQ(names.Names[KindWall][0], "w");
     EXPECT_EQ(names.Names[KindWall][1], "");
     EXPECT_EQ(names.Lines[KindFloor][0], 9);
+    // Windows line ends and a leading UTF-8 mark are fine.
+    Zone crlf = parse_ok("\xEF\xBB\xBFpoint X=1 Y=2\r\npoint X=3 Y=4\r\n");
+    EXPECT_EQ(crlf.Points.size(), 2u);
+    EXPECT_EQ(crlf.Points[1].Y, 4);
     // Names live per kind: a texture and a floor may share one.
     Zone s = parse_ok("texture hall Name=A.TEX\nfloor hall Texture=hall\n");
     EXPECT_EQ(s.Floors[0].Texture, 0);

@@ -5,7 +5,9 @@
 // Every picture is made from a fixed seed, so each build gives the same bytes.
 // Pictures index a palette of their own built from a few colour ramps; colour 0
 // is the see-through colour and appears only where a picture wants holes.
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +24,7 @@ struct Rgb {
 
 struct Picture {
     int Width = 0, Height = 0;
-    std::vector<uint8_t> Index;  // row after row
+    std::vector<uint8_t> Index; // row after row
     Rgb Palette[256] = {};
 };
 
@@ -38,12 +40,14 @@ uint32_t hash32(uint32_t x) {
 }
 
 double lattice(int x, int y, uint32_t seed) {
-    uint32_t h = hash32(static_cast<uint32_t>(x) * 73856093U ^ static_cast<uint32_t>(y) * 19349663U ^
-                        seed * 83492791U);
+    uint32_t h = hash32(static_cast<uint32_t>(x) * 73856093U ^
+                        static_cast<uint32_t>(y) * 19349663U ^ seed * 83492791U);
     return (h & 0xFFFFFF) / double(0xFFFFFF);
 }
 
-double smooth(double t) { return t * t * (3 - 2 * t); }
+double smooth(double t) {
+    return t * t * (3 - 2 * t);
+}
 
 // Value noise that repeats every px cells across and py cells down.
 double noise(double x, double y, int px, int py, uint32_t seed) {
@@ -68,7 +72,9 @@ double fbm(double x, double y, int w, int h, int cells, int octaves, uint32_t se
     return sum / norm;
 }
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double clamp01(double v) {
+    return std::clamp(v, 0.0, 1.0);
+}
 
 // ---- palettes -----------------------------------------------------------------------
 
@@ -83,7 +89,8 @@ Ramp make_ramp(Picture& p, int first, int count, std::initializer_list<Rgb> stop
         double t = count == 1 ? 0 : double(i) / (count - 1) * (s.size() - 1);
         size_t k = std::min(static_cast<size_t>(t), s.size() - 2);
         double f = t - k;
-        p.Palette[first + i] = {s[k].R + (s[k + 1].R - s[k].R) * f, s[k].G + (s[k + 1].G - s[k].G) * f,
+        p.Palette[first + i] = {s[k].R + (s[k + 1].R - s[k].R) * f,
+                                s[k].G + (s[k + 1].G - s[k].G) * f,
                                 s[k].B + (s[k + 1].B - s[k].B) * f};
     }
     return {first, count};
@@ -102,7 +109,9 @@ Picture blank(int w, int h) {
     return p;
 }
 
-void put(Picture& p, int x, int y, uint8_t v) { p.Index[static_cast<size_t>(y) * p.Width + x] = v; }
+void put(Picture& p, int x, int y, uint8_t v) {
+    p.Index[static_cast<size_t>(y) * p.Width + x] = v;
+}
 
 // ---- the pictures --------------------------------------------------------------------
 
@@ -163,7 +172,7 @@ Picture wood() {
             double tone = 0.35 + 0.15 * lattice(plank, 0, 3) + 0.25 * grain + 0.2 * (n - 0.5);
             if (px == 0) tone = 0.05;
             if (px == 15) tone -= 0.2;
-            if ((y == 8 || y == 56) && (px == 4 || px == 11)) tone = 0.95;  // nail heads
+            if ((y == 8 || y == 56) && (px == 4 || px == 11)) tone = 0.95; // nail heads
             put(p, x, y, shade(brown, tone));
         }
     return p;
@@ -177,8 +186,8 @@ Picture metal() {
             double n = fbm(x, y, 64, 64, 16, 2, 41);
             double tone = 0.45 + 0.1 * std::sin(y * 0.4) * 0.3 + 0.15 * (n - 0.5);
             int ex = std::min(x, 63 - x), ey = std::min(y, 63 - y);
-            if (ex < 3 || ey < 3) tone = (x < 3 || y < 3) ? 0.8 : 0.2;  // bevelled border
-            int rx = (x + 4) % 28, ry = (y + 4) % 28;  // rivets
+            if (ex < 3 || ey < 3) tone = (x < 3 || y < 3) ? 0.8 : 0.2; // bevelled border
+            int rx = (x + 4) % 28, ry = (y + 4) % 28;                  // rivets
             if (std::hypot(rx - 2.0, ry - 2.0) < 2.2) tone = 0.85 - 0.25 * (rx + ry) / 8.0;
             put(p, x, y, shade(steel, tone));
         }
@@ -193,7 +202,7 @@ Picture grille() {
             int bx = x % 16, by = y % 32;
             bool vbar = bx >= 6 && bx < 10;
             bool hbar = by >= 14 && by < 18;
-            if (!vbar && !hbar) continue;  // colour 0: see-through
+            if (!vbar && !hbar) continue; // colour 0: see-through
             double n = fbm(x, y, 64, 64, 8, 2, 53);
             double round = vbar ? 1 - std::abs(bx - 7.5) / 2.5 : 1 - std::abs(by - 15.5) / 2.5;
             put(p, x, y, shade(iron, 0.2 + 0.55 * round + 0.3 * (n - 0.5)));
@@ -261,7 +270,7 @@ Picture water(int frame) {
             double w = std::sin(x * tau / 32 + y * tau / 64 + phase + 3 * n) +
                        std::sin(y * tau / 32 - x * tau / 64 + phase * 2 + 2 * n);
             double tone = 0.45 + 0.2 * w + 0.15 * (n - 0.5);
-            if (w > 1.55) tone = 0.95;  // glints
+            if (w > 1.55) tone = 0.95; // glints
             put(p, x, y, shade(blue, tone));
         }
     return p;
@@ -269,8 +278,8 @@ Picture water(int frame) {
 
 Picture fire(int frame) {
     Picture p = blank(64, 64);
-    Ramp flame = make_ramp(p, 1, 250,
-                           {{20, 4, 2}, {120, 20, 4}, {220, 90, 10}, {250, 190, 40}, {255, 250, 200}});
+    Ramp flame = make_ramp(
+        p, 1, 250, {{20, 4, 2}, {120, 20, 4}, {220, 90, 10}, {250, 190, 40}, {255, 250, 200}});
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             // The noise field rises by 16 rows a frame and tiles every 64 rows.
@@ -281,18 +290,38 @@ Picture fire(int frame) {
     return p;
 }
 
-// An upright picture on colour 0: a stone pillar with base and capital.
-Picture pillar() {
-    Picture p = blank(32, 64);
-    Ramp marble = make_ramp(p, 1, 250, {{50, 48, 46}, {150, 146, 138}, {236, 232, 222}});
+// Falling water: streaks that run down the picture and repeat every 64 rows, so that
+// scrolling the texture downwards makes it fall.
+Picture falls() {
+    Picture p = blank(64, 64);
+    Ramp blue = make_ramp(p, 1, 250, {{10, 30, 80}, {40, 110, 190}, {200, 235, 255}});
     for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            // Narrow across, long down: 16 and 32 cells across, 2 and 4 down.
+            double streak = 0.6 * noise(x / 4.0, y / 32.0, 16, 2, 131) +
+                            0.4 * noise(x / 2.0, y / 16.0, 32, 4, 132);
+            double foam = fbm(x, y, 64, 64, 8, 2, 137);
+            double tone = 0.25 + 0.9 * (streak - 0.35) + 0.2 * (foam - 0.5);
+            if (streak > 0.68) tone = 0.92 + 0.08 * foam; // white water
+            put(p, x, y, shade(blue, tone));
+        }
+    return p;
+}
+
+// An upright picture on colour 0: a stone column with base and capital, 128 rows so
+// that it stands 256 units tall in the engine (floor to ceiling in the demo's hall).
+Picture pillar() {
+    const int h = 128;
+    Picture p = blank(32, h);
+    Ramp marble = make_ramp(p, 1, 250, {{50, 48, 46}, {150, 146, 138}, {236, 232, 222}});
+    for (int y = 0; y < h; ++y)
         for (int x = 0; x < 32; ++x) {
-            int half = (y < 6 || y >= 58) ? 15 : (y < 9 || y >= 55) ? 13 : 10;
+            int half = (y < 6 || y >= h - 6) ? 15 : (y < 10 || y >= h - 10) ? 13 : 10;
             double dx = (x - 15.5) / half;
             if (std::abs(dx) > 1) continue;
             double light = 0.75 - 0.55 * dx + 0.1 * std::sin(x * 1.6);
-            double n = fbm(x, y, 32, 64, 4, 3, 111);
-            if (y == 6 || y == 57) light -= 0.3;
+            double n = fbm(x, y, 32, h, 4, 3, 111);
+            if (y == 6 || y == h - 7 || y == 10 || y == h - 11) light -= 0.3;
             put(p, x, y, shade(marble, light * (0.8 + 0.3 * n)));
         }
     return p;
@@ -356,7 +385,7 @@ Picture sky() {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             int d = std::abs(y - 72);
-            d = std::min(d, h - d);  // cyclic distance from the horizon row
+            d = std::min(d, h - d); // cyclic distance from the horizon row
             double height = d / 64.0;
             double c = fbm(x, y, w, h, 4, 4, 121);
             double cover = clamp01((c - 0.52) * 4) * (0.4 + 0.6 * height);
@@ -372,8 +401,14 @@ Picture sky() {
 
 bool write_gif(const std::string& path, const Picture& p) {
     int error = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
-    if (!gif) return false;
+    // Opened here rather than by the library, so that the file gets the usual permissions.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) return false;
+    GifFileType* gif = EGifOpenFileHandle(fd, &error);
+    if (!gif) {
+        close(fd);
+        return false;
+    }
     GifColorType colours[256];
     for (int i = 0; i < 256; ++i) {
         colours[i].Red = static_cast<GifByteType>(std::clamp(p.Palette[i].R, 0.0, 255.0));
@@ -400,11 +435,16 @@ bool write_text(const std::string& path, const std::string& text) {
     return std::fclose(f) == 0 && ok;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: demopics OUTPUT_DIR\n");
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::printf("Usage: demopics OUTPUT_DIR\nPaints the demo zone's pictures into OUTPUT_DIR "
+                    "as GIF files.\n");
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == 0) {
+        std::fprintf(stderr, "Usage: demopics OUTPUT_DIR\n");
         return 1;
     }
     std::string dir = argv[1];
@@ -413,9 +453,10 @@ int main(int argc, char** argv) {
         Picture Pic;
     };
     std::vector<Named> pictures = {
-        {"BRICK", brick()},   {"STONE", stone()}, {"WOOD", wood()},       {"METAL", metal()},
-        {"GRILLE", grille()}, {"TILES", tiles()}, {"GRASS", grass()},     {"CEILING", ceiling()},
-        {"PILLAR", pillar()}, {"LAMP", lamp()},   {"PLANT", plant()},     {"SKY", sky()},
+        {"BRICK", brick()},   {"STONE", stone()},   {"WOOD", wood()},   {"METAL", metal()},
+        {"GRILLE", grille()}, {"TILES", tiles()},   {"GRASS", grass()}, {"CEILING", ceiling()},
+        {"FALLS", falls()},   {"PILLAR", pillar()}, {"LAMP", lamp()},   {"PLANT", plant()},
+        {"SKY", sky()},
     };
     for (int f = 0; f < 4; ++f) {
         pictures.push_back({nullptr, water(f)});
@@ -426,7 +467,7 @@ int main(int argc, char** argv) {
         std::string name;
         if (n.Name) {
             name = n.Name;
-        } else {  // the animation frames alternate water, fire
+        } else { // the animation frames alternate water, fire
             name = std::string(frame % 2 ? "FIRE" : "WATER") + std::to_string(frame / 2 + 1);
             ++frame;
         }
@@ -436,7 +477,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!write_text(dir + "/WATER.LST", "4 1\n6\nWATER1.GIF\nWATER2.GIF\nWATER3.GIF\nWATER4.GIF\n") ||
+    if (!write_text(dir + "/WATER.LST",
+                    "4 1\n6\nWATER1.GIF\nWATER2.GIF\nWATER3.GIF\nWATER4.GIF\n") ||
         !write_text(dir + "/FIRE.LST", "4 1\n8\nFIRE1.GIF\nFIRE2.GIF\nFIRE3.GIF\nFIRE4.GIF\n")) {
         std::fprintf(stderr, "demopics: cannot write the list files in %s\n", dir.c_str());
         return 1;

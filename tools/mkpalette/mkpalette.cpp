@@ -29,26 +29,33 @@ struct Ramp {
 
 // The families, darkest anchor first. The counts add up to 240.
 static const Ramp Ramps[] = {
-    {16, 2, {{0, 0, 0}, {255, 255, 255}}},                                     // neutral grey
-    {14, 4, {{22, 19, 16}, {98, 90, 80}, {178, 168, 152}, {240, 234, 222}}},   // warm stone
+    {14, 2, {{0, 0, 0}, {255, 255, 255}}},                                     // neutral grey
+    {16, 4, {{22, 19, 16}, {98, 90, 80}, {178, 168, 152}, {240, 234, 222}}},   // warm stone
     {14, 4, {{10, 14, 22}, {66, 78, 96}, {146, 160, 182}, {226, 234, 246}}},   // steel
     {14, 4, {{34, 8, 4}, {120, 34, 20}, {178, 66, 44}, {230, 150, 120}}},      // brick red
-    {14, 4, {{30, 0, 10}, {120, 10, 40}, {200, 40, 80}, {250, 150, 180}}},     // crimson, rose
+    {10, 4, {{30, 0, 10}, {120, 10, 40}, {200, 40, 80}, {250, 150, 180}}},     // crimson, rose
     {12, 4, {{34, 16, 4}, {136, 64, 26}, {206, 116, 58}, {246, 190, 136}}},    // terracotta
     {14, 4, {{20, 11, 5}, {74, 44, 22}, {128, 84, 48}, {190, 140, 92}}},       // dark wood
     {14, 4, {{44, 32, 16}, {124, 100, 62}, {196, 166, 114}, {248, 232, 190}}}, // sand, light wood
-    {12, 4, {{30, 24, 0}, {110, 90, 10}, {190, 160, 30}, {250, 232, 96}}},     // ochre, gold, brass
+    {12, 4, {{30, 20, 0}, {118, 78, 0}, {200, 138, 10}, {250, 218, 80}}},      // amber, ochre, gold
     {12, 4, {{16, 20, 6}, {72, 80, 30}, {150, 160, 70}, {205, 208, 150}}},     // moss, olive
+    {10, 5, {{40, 36, 20}, {100, 92, 56}, {160, 150, 96}, {214, 204, 140}, {250, 244, 200}}}, // cream, so that bright flames darken without turning green
     {14, 4, {{0, 22, 0}, {30, 90, 16}, {62, 142, 40}, {170, 230, 110}}},       // grass
     {12, 4, {{24, 34, 0}, {96, 150, 0}, {168, 216, 30}, {230, 250, 150}}},     // leaf, yellow-green
-    {14, 4, {{0, 4, 32}, {16, 44, 106}, {34, 86, 162}, {110, 166, 228}}},      // deep water
-    {14, 4, {{0, 22, 26}, {14, 84, 96}, {40, 150, 166}, {160, 226, 232}}},     // teal water
+    {14, 4, {{0, 6, 34}, {12, 48, 108}, {40, 108, 180}, {120, 180, 232}}},     // deep water
+    {10, 4, {{0, 22, 26}, {14, 84, 96}, {40, 150, 166}, {160, 226, 232}}},     // teal water
     {16, 4, {{40, 70, 140}, {90, 140, 210}, {150, 195, 240}, {235, 245, 255}}}, // sky
-    {8, 4, {{20, 0, 30}, {80, 30, 120}, {150, 90, 200}, {220, 190, 250}}},      // violet, dusk
+    {6, 4, {{20, 0, 30}, {80, 30, 120}, {150, 90, 200}, {220, 190, 250}}},      // violet, dusk
     {14, 4, {{30, 0, 0}, {120, 6, 0}, {210, 40, 0}, {255, 100, 0}}},            // fire, embers
+    // flame
     {12,
-     5,
-     {{160, 60, 0}, {250, 140, 20}, {255, 200, 40}, {255, 240, 140}, {255, 255, 230}}}, // flame
+     6,
+     {{150, 44, 0},
+      {246, 128, 8},
+      {255, 186, 16},
+      {255, 236, 40},
+      {255, 244, 140},
+      {255, 255, 225}}},
 };
 
 static const uint8_t Standard[16][3] = {
@@ -94,7 +101,10 @@ static uint8_t nearest(int r, int g, int b, int limit) {
     for (int j = 16; j < 256; ++j) {
         if (brightness(Palette[j]) > limit) continue;
         long dr = r - Palette[j][0], dg = g - Palette[j][1], db = b - Palette[j][2];
-        long distance = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+        // The last two terms keep the balance of red to green and green to blue, so that
+        // a darkened yellow stays yellow rather than turning olive.
+        long drg = dr - dg, dgb = dg - db;
+        long distance = 3 * dr * dr + 4 * dg * dg + 2 * db * db + 4 * drg * drg + dgb * dgb;
         if (best < 0 || distance < best_distance) {
             best_distance = distance;
             best = j;
@@ -128,7 +138,12 @@ static void build_palette() {
 static_assert(sizeof(Palette) + sizeof(Shades) == 4864);
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::printf(
+            "Usage: mkpalette PALETTE.PAL\nWrites the shared palette with its 16 shade tables.\n");
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == 0) {
         std::fprintf(stderr, "Usage: mkpalette PALETTE.PAL\n");
         return 1;
     }

@@ -88,28 +88,32 @@ std::string users(const char* kind, int first, int count) {
     return s;
 }
 
-void check_palette(const Zone& zone, const std::string& dir, std::vector<Finding>* out) {
+void check_palette(const Zone& zone, const ZoneNames* names, const std::string& dir,
+                   std::vector<Finding>* out) {
+    const std::string player = names && names->PlayerLine > 0
+                                   ? "line " + std::to_string(names->PlayerLine) + ": player"
+                                   : "player";
     if (!name_terminated(zone.PaletteName)) {
-        out->push_back({"player", "PaletteName has no terminating zero in its 16 bytes; the "
-                                  "editor cuts it to 15 characters"});
+        out->push_back({player, "PaletteName has no terminating zero in its 16 bytes; the "
+                                "editor cuts it to 15 characters"});
         return;
     }
     std::string name = name_text(zone.PaletteName);
     if (name.empty()) {
-        out->push_back({"player", "PaletteName is empty; the engine stops with \"Cannot open PAL "
-                                  "file!\""});
+        out->push_back({player, "PaletteName is empty; the engine stops with \"Cannot open PAL "
+                                "file!\""});
         return;
     }
     TextureFile f = read_texture_file(dir, name);
     if (!f.Found)
-        out->push_back({"player", "the palette file " + in_quotes(name) + " is not in " +
-                                      dir_text(dir) +
-                                      "; the engine stops with \"Cannot open PAL file!\""});
+        out->push_back({player, "the palette file " + in_quotes(name) + " is not in " +
+                                    dir_text(dir) +
+                                    "; the engine stops with \"Cannot open PAL file!\""});
     else if (f.Size < PaletteBytes)
-        out->push_back({"player", "the palette file " + in_quotes(name) + " is " +
-                                      std::to_string(f.Size) +
-                                      " bytes, short of the 4,864 of a palette with its 16 "
-                                      "shade tables; the engine leaves the rest black"});
+        out->push_back({player, "the palette file " + in_quotes(name) + " is " +
+                                    std::to_string(f.Size) +
+                                    " bytes, short of the 4,864 of a palette with its 16 "
+                                    "shade tables; the engine leaves the rest black"});
 }
 
 } // namespace
@@ -147,7 +151,7 @@ TextureFile read_texture_file(const std::string& dir, const std::string& name) {
 
 void check_texture_files(const Zone& zone, const ZoneNames* names, const std::string& dir,
                          std::vector<Finding>* out) {
-    check_palette(zone, dir, out);
+    check_palette(zone, names, dir, out);
     std::vector<Uses> uses = texture_uses(zone);
     for (size_t i = 0; i < zone.Textures.size(); i++) {
         auto report = [&](const std::string& text) {

@@ -4,8 +4,10 @@
 #include "zone_source.h"
 #include "zone_write.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -169,6 +171,13 @@ int command_check(const std::vector<std::string>& args) {
                                             " bytes and the engine reads only the first 4,096, "
                                             "so it rejects the zone (\"Bad zone file format!\")"});
         check_zone(zone, &names, dir, true, &findings);
+        // In the order of the source's lines; what concerns the whole zone first.
+        auto line_of = [](const Finding& f) {
+            return f.Subject.compare(0, 5, "line ") == 0 ? std::atoi(f.Subject.c_str() + 5) : 0;
+        };
+        std::stable_sort(findings.begin(), findings.end(), [&](const Finding& a, const Finding& b) {
+            return line_of(a) < line_of(b);
+        });
     } else if (!check_zone_bytes(data.data(), data.size(), dir, true, &findings, &error)) {
         return fail(file + ": " + error);
     }

@@ -9,7 +9,6 @@ void error(int column, const std::string& text) {
     source_error(column, text);
 }
 
-
 int edit_distance(const std::string& a, const std::string& b) {
     if (a.size() > b.size() + 2 || b.size() > a.size() + 2 || a.size() > 64) return 3;
     std::vector<int> row(b.size() + 1);

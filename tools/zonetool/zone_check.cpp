@@ -285,6 +285,17 @@ void check_effects() {
     }
 }
 
+void check_points() {
+    for (size_t i = 0; i < Z->Points.size(); i++) {
+        const ZonePoint& p = Z->Points[i];
+        if (p.X < 0 || p.X > 8192 || p.Y < 0 || p.Y > 8192)
+            report(KindPoint, i,
+                   "it lies at (" + std::to_string(p.X) + ", " + std::to_string(p.Y) +
+                       "), outside the editor's map (0 to 8192 in X and Y): the "
+                       "editor never shows it");
+    }
+}
+
 void check_zone_wide() {
     for (int k = 0; k < KindCount; k++) {
         int count = zone_count(*Z, RecordKind(k));
@@ -319,6 +330,7 @@ void check_zone(const Zone& zone, const ZoneNames* names, const std::string& dir
     N = names;
     Out = findings;
     check_zone_wide();
+    check_points();
     check_effects();
     check_floors();
     check_walls();

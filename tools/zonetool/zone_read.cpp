@@ -153,12 +153,13 @@ void read_chunk(int kind, size_t tag_at, Zone* zone) {
     clear_kind(kind, zone);
     int16_t count = read_word();
     if (MetEnd) {
-        note(subject, "the file ends before the chunk's count; the editor reads it as -1" +
+        note(subject, "the file ends before the chunk's count; the editor reads it as -1 and "
+                      "refuses the file" +
                           engine_part(tag_at));
         return;
     }
     if (count < 0) {
-        note(subject, "its count is " + std::to_string(count) + "; the editor reads no records" +
+        note(subject, "its count is " + std::to_string(count) + "; the editor refuses the file" +
                           engine_part(tag_at));
         return;
     }

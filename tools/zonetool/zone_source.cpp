@@ -15,7 +15,6 @@ struct Field {
     std::vector<Token> Items;
     char Separator; // ',' or '|' when there are several items, else 0
     bool Mixed;     // both separators used
-    bool Used;
 };
 
 // Which reference field of which record a name is to be resolved into.
@@ -71,10 +70,7 @@ struct Record {
 
 Field* find_field(Record* r, const char* name) {
     for (Field& f : r->Fields)
-        if (same_word(f.Name, name)) {
-            f.Used = true;
-            return &f;
-        }
+        if (same_word(f.Name, name)) return &f;
     return nullptr;
 }
 
@@ -415,7 +411,6 @@ void parse_line(const std::string& line, Zone* zone) {
         f.Column = t.Column;
         f.Separator = 0;
         f.Mixed = false;
-        f.Used = false;
         i += 2;
         f.ValueColumn = i < tokens.size() ? tokens[i].Column : int(line.size()) + 1;
         for (;;) {
@@ -485,6 +480,7 @@ bool parse_zone_source(const std::string& text, Zone* zone, ZoneNames* names,
         Names->Lines[k].clear();
         NameIndex[k].clear();
     }
+    Names->PlayerLine = 0;
     Errors = errors;
     errors->clear();
     Pending.clear();
@@ -493,7 +489,7 @@ bool parse_zone_source(const std::string& text, Zone* zone, ZoneNames* names,
     PlayerLine = 0;
     zone_init(zone);
 
-    size_t start = 0;
+    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; // a UTF-8 mark
     Line = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
@@ -507,6 +503,7 @@ bool parse_zone_source(const std::string& text, Zone* zone, ZoneNames* names,
                          return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
                      });
     if (!errors->empty()) return false;
+    Names->PlayerLine = PlayerLine;
 
     for (const PendingRef& p : Pending) {
         Line = p.Line;

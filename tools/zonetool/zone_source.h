@@ -17,6 +17,7 @@ struct SourceError {
 struct ZoneNames {
     std::vector<std::string> Names[KindCount];
     std::vector<int> Lines[KindCount];
+    int PlayerLine; // 0 when the source has no player line
 };
 
 // Parses source text into zone (names may be null). Returns true when the text has no
