@@ -37,20 +37,35 @@ void write_all(const char* path, const void* data, size_t size) {
     std::fclose(f);
 }
 
-// Everything a load may change.
+// Everything a load may change, as bytes.
+struct Snapshot {
+    Point P[POINT_CAPACITY];
+    Texture T[TABLE_CAPACITY];
+    Floor F[TABLE_CAPACITY];
+    Wall W[TABLE_CAPACITY];
+    Effect E[TABLE_CAPACITY];
+    Object O[TABLE_CAPACITY];
+    int16_t Counts[6];
+    char Palette[NAME_SIZE];
+    PlayerStart Start;
+};
+
 std::vector<uint8_t> snapshot() {
-    std::vector<uint8_t> s;
-    auto add = [&](const void* p, size_t n) {
-        const auto* b = static_cast<const uint8_t*>(p);
-        s.insert(s.end(), b, b + n);
-    };
-    add(Points, sizeof Points), add(Textures, sizeof Textures), add(Floors, sizeof Floors);
-    add(Walls, sizeof Walls), add(Effects, sizeof Effects), add(Objects, sizeof Objects);
-    for (int16_t* c :
-         {&PointCount, &TextureCount, &FloorCount, &WallCount, &EffectCount, &ObjectCount})
-        add(c, sizeof *c);
-    add(PaletteName, sizeof PaletteName), add(&Player, sizeof Player);
-    return s;
+    static Snapshot s;
+    std::memset(&s, 0, sizeof s);
+    std::memcpy(s.P, Points, sizeof Points);
+    std::memcpy(s.T, Textures, sizeof Textures);
+    std::memcpy(s.F, Floors, sizeof Floors);
+    std::memcpy(s.W, Walls, sizeof Walls);
+    std::memcpy(s.E, Effects, sizeof Effects);
+    std::memcpy(s.O, Objects, sizeof Objects);
+    const int16_t counts[6] = {PointCount, TextureCount, FloorCount,
+                               WallCount,  EffectCount,  ObjectCount};
+    std::memcpy(s.Counts, counts, sizeof counts);
+    std::memcpy(s.Palette, PaletteName, sizeof PaletteName);
+    std::memcpy(&s.Start, &Player, sizeof Player);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&s);
+    return std::vector<uint8_t>(bytes, bytes + sizeof s);
 }
 
 std::vector<uint8_t> Base; // the zone held before each load
