@@ -35,6 +35,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", p.string().c_str());
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }
-    std::printf("%zu inputs, no check broken\n", inputs.size());
+    std::fprintf(stderr, "%zu inputs, no check broken\n", inputs.size());
     return inputs.empty() ? 1 : 0;
 }
