@@ -25,6 +25,20 @@
 
 namespace fs = std::filesystem;
 
+// Under AddressSanitizer freed blocks wait in quarantine, so the resident size grows with
+// any allocation at all; there the leak checker watches memory instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool RESIDENT_IS_MEANINGFUL = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool RESIDENT_IS_MEANINGFUL = false;
+#else
+constexpr bool RESIDENT_IS_MEANINGFUL = true;
+#endif
+#else
+constexpr bool RESIDENT_IS_MEANINGFUL = true;
+#endif
+
 namespace {
 
 long env_number(const char* name, long fallback) {
@@ -261,7 +275,7 @@ TEST_F(Monkey, RandomEventsKeepTheModelWhole) {
 
     EXPECT_EQ(Broken, "");
     // The editor allocates nothing while editing.
-    if (ResidentEarly > 0) {
+    if (RESIDENT_IS_MEANINGFUL && ResidentEarly > 0) {
         EXPECT_LT(resident_late - ResidentEarly, 1024) << "resident memory grew";
     }
     EXPECT_EQ(Sent, events);

@@ -29,6 +29,20 @@
 
 namespace fs = std::filesystem;
 
+// Under AddressSanitizer freed blocks wait in quarantine, so the resident size grows with
+// any allocation at all; there the leak checker watches memory instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool RESIDENT_IS_MEANINGFUL = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool RESIDENT_IS_MEANINGFUL = false;
+#else
+constexpr bool RESIDENT_IS_MEANINGFUL = true;
+#endif
+#else
+constexpr bool RESIDENT_IS_MEANINGFUL = true;
+#endif
+
 namespace {
 
 constexpr double COLLISION_UNITS = 48.0;
@@ -214,7 +228,7 @@ TEST_F(Soak, SeededWalk) {
                 VLINE_POOL, rss_early, rss_late, visited.size());
     EXPECT_LT(most_vdraws, VDRAW_POOL - 1);
     EXPECT_LT(most_vlines, VLINE_POOL - 1);
-    if (rss_early > 0) {
+    if (RESIDENT_IS_MEANINGFUL && rss_early > 0) {
         EXPECT_LT(rss_late - rss_early, 1024) << "resident memory grew";
     }
     // The walk must have gone places, or it proved nothing.
