@@ -74,6 +74,16 @@ static bool project_wall(VDraw* R, const Wall& wall, Fixed zb, Fixed zt) {
     Fixed ec = fixed_sub(R->End1.ViewLeft, R->End2.ViewLeft);
     if ((el > 0 && ec < 0) || (el < 0 && ec > 0)) return false;
     if (R->End1.ViewAhead < NEAR_LIMIT || R->End2.ViewAhead < NEAR_LIMIT) return false;
+    // A wall wholly beyond one edge line is out of view. Far off to the side the 16-bit
+    // screen columns of its ends could wrap and let it through the column test.
+    auto left_of = [&](const VDrawEnd& e) {
+        return e.ViewLeft > fixed_mul(left_slope, e.ViewAhead);
+    };
+    auto right_of = [&](const VDrawEnd& e) {
+        return e.ViewLeft < fixed_mul(right_slope, e.ViewAhead);
+    };
+    if ((left_of(R->End1) && left_of(R->End2)) || (right_of(R->End1) && right_of(R->End2)))
+        return false;
 
     R->FirstColumn = screen_column(R->End1.ViewAhead, R->End1.ViewLeft);
     R->EndColumn = screen_column(R->End2.ViewAhead, R->End2.ViewLeft);

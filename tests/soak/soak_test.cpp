@@ -240,9 +240,9 @@ TEST_F(Soak, SeededWalk) {
 // Where the seeded walk 7 stood at frame 47,468, far outside the courtyard: the
 // see-through wall 19 lies wholly right of the view, but the 16-bit screen columns of its
 // ends wrap (first column -696, end column 11,511), so it claims 12,207 column entries
-// and the frame ends with "Out of VLines!". Disabled until the renderer culls such a
-// wall; run it with --gtest_also_run_disabled_tests.
-TEST(SoakFound, DISABLED_WallWhollyRightOfTheViewFromAfar) {
+// and the frame ended with "Out of VLines!". The wall pass now drops a wall wholly
+// beyond one edge line.
+TEST(SoakFound, WallWhollyRightOfTheViewFromAfar) {
     render_test_setup();
     StartedLoop = true; // a fatal message's key wait is answered with Escape
     host_set_idle_hook(idle);
@@ -253,7 +253,7 @@ TEST(SoakFound, DISABLED_WallWhollyRightOfTheViewFromAfar) {
     ThePlayer.X = -680614063;
     ThePlayer.Y = -233163909;
     clear_frame();
-    draw_frame(); // ends the process with code 1 while the fault is there
+    draw_frame(); // ended the process with code 1 while the fault was there
     EXPECT_LT(VLineCount, 640);
 }
 
