@@ -71,8 +71,11 @@ fuzz: deps
 	cmake --build build-fuzz --target fuzzers -j $(JOBS)
 	fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
+# The benchmarks: the renderer against its fill-rate baseline, KelGif against giflib.
 bench: build
 	cmake --build build --target benchmarks -j $(JOBS)
+	build/bin/render_bench
+	build/bin/gif_bench
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
