@@ -16,26 +16,12 @@
 #include "model_check.h"
 #include "zone_io.h"
 
+#include "../common/files.h"
+
 namespace {
 
 int HomeFd = -1; // the fuzzer's own directory; each run happens in Stage
 std::string Stage;
-
-std::vector<uint8_t> read_all(const char* path) {
-    std::vector<uint8_t> bytes;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return bytes;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-    return bytes;
-}
-
-void write_all(const char* path, const void* data, size_t size) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f || std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
-}
 
 // Everything a load may change, as bytes.
 struct Snapshot {

@@ -18,6 +18,8 @@
 // The program itself, with its main renamed so that the harness can call it.
 #define main flipreel_main
 #include "flipreel.cpp"
+
+#include "../common/files.h"
 #undef main
 
 namespace {
@@ -29,22 +31,6 @@ int HomeFd = -1;   // the fuzzer's own directory; each run happens in Stage
 std::string Stage;
 std::set<std::string> Expected;
 const char OldTexture[] = "the texture that was there before";
-
-std::vector<uint8_t> read_all(const char* path) {
-    std::vector<uint8_t> bytes;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return bytes;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-    return bytes;
-}
-
-void write_all(const char* path, const void* data, size_t size) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f || std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
-}
 
 std::set<std::string> listing() {
     std::set<std::string> names;

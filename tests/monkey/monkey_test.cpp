@@ -23,28 +23,12 @@
 #include "model.h"
 #include "model_check.h"
 
+#include "support/long_run.h"
+
 namespace fs = std::filesystem;
 
-// Under AddressSanitizer freed blocks wait in quarantine, so the resident size grows with
-// any allocation at all; there the leak checker watches memory instead.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool RESIDENT_IS_MEANINGFUL = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool RESIDENT_IS_MEANINGFUL = false;
-#else
-constexpr bool RESIDENT_IS_MEANINGFUL = true;
-#endif
-#else
-constexpr bool RESIDENT_IS_MEANINGFUL = true;
-#endif
 
 namespace {
-
-long env_number(const char* name, long fallback) {
-    const char* text = std::getenv(name);
-    return text && *text ? std::strtol(text, nullptr, 10) : fallback;
-}
 
 std::mt19937 Random;
 long Budget = 0; // events still to send
@@ -57,15 +41,6 @@ std::string Broken; // the first broken rule, with the events before it
 std::deque<std::string> Recent;
 long Saves = 0, Loads = 0, MostPoints = 0, MostWalls = 0;
 long ResidentEarly = 0; // kB, when a tenth of the events are sent
-
-long resident_kb() {
-    long pages = 0, resident = 0;
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 int pick(int n) {
     return static_cast<int>(Random() % static_cast<uint32_t>(n));

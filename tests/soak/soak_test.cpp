@@ -27,30 +27,14 @@
 #include "world/control.h"
 #include "world/world.h"
 
+#include "support/long_run.h"
+
 namespace fs = std::filesystem;
 
-// Under AddressSanitizer freed blocks wait in quarantine, so the resident size grows with
-// any allocation at all; there the leak checker watches memory instead.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool RESIDENT_IS_MEANINGFUL = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool RESIDENT_IS_MEANINGFUL = false;
-#else
-constexpr bool RESIDENT_IS_MEANINGFUL = true;
-#endif
-#else
-constexpr bool RESIDENT_IS_MEANINGFUL = true;
-#endif
 
 namespace {
 
 constexpr double COLLISION_UNITS = 48.0;
-
-long env_number(const char* name, long fallback) {
-    const char* text = std::getenv(name);
-    return text && *text ? std::strtol(text, nullptr, 10) : fallback;
-}
 
 bool StartedLoop = false;
 int LoopWaits = 0; // key waits once the loop runs: only a fatal message waits there
@@ -78,15 +62,6 @@ void report_unfinished_loop() {
                  "column entries\n",
                  FrameCount, p.X, p.Y, p.Height, p.Heading, p.LookOffset, p.HorizonRow, VDrawCount,
                  VLineCount);
-}
-
-long resident_kb() {
-    long pages = 0, resident = 0;
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 Fixed wall_bottom(const Wall& w) {
