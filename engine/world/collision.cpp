@@ -42,13 +42,22 @@ int16_t collide_wall(CollisionPass* pass, const Wall* wall, Fixed bottom, Fixed 
     Fixed d = fixed_add(fixed_mul(x1, nx), fixed_mul(y1, ny));
     Fixed foot_x = fixed_mul(nx, d), foot_y = fixed_mul(ny, d);
     Fixed distance = d;
-    if (!within(foot_x, x1, x2) || !within(foot_y, y1, y2)) distance = wall->Point1->Distance;
+    bool beyond_ends = !within(foot_x, x1, x2) || !within(foot_y, y1, y2);
+    if (beyond_ends) distance = wall->Point1->Distance;
 
     bool facing = distance >= 0;
     if (pass->PushEnabled && facing && distance < COLLISION_DISTANCE && bottom < p.Height &&
         p.Height < top && (wall->Flags & WALL_VISIBLE)) {
         Fixed s = fixed_sub(distance, PUSHED_DISTANCE);
         Fixed u = fixed_mul(nx, s), v = fixed_mul(ny, s);
+        if (beyond_ends && distance > 0) {
+            // Beyond the wall's ends the nearness is to Point1: the push goes straight
+            // away from that point, to 50.0 from it. Along the normal it would carry the
+            // player sideways, pass after pass, through the walls beside.
+            Fixed ratio = fixed_div(s, distance);
+            u = fixed_mul(x1, ratio);
+            v = fixed_mul(y1, ratio);
+        }
         p.X = fixed_add(p.X, fixed_add(fixed_mul(p.MoveCos, u), fixed_mul(p.MoveSin, v)));
         p.Y = fixed_add(p.Y, fixed_sub(fixed_mul(p.MoveCos, v), fixed_mul(p.MoveSin, u)));
         return 1;

@@ -236,11 +236,10 @@ TEST(SoakFound, WallWhollyRightOfTheViewFromAfar) {
 // courtyard, 33.6 units east of its west wall (512,320)-(512,768), which faces the
 // courtyard, and 47.8 units from (512,512), the first point of the hall's east wall
 // (512,512)-(512,320), which faces the hall. Beyond that wall's end its distance is the
-// distance of its first point, under 48, so it pushes, along its own normal; the passes
-// of the frame carry the player 69 units west, through the courtyard's wall, out of both
-// rooms. Disabled until the push near a wall's end keeps the player on the side they
-// stand; run it with --gtest_also_run_disabled_tests.
-TEST(SoakFound, DISABLED_PushNearAWallsEndCarriesThePlayerThroughAWall) {
+// distance of its first point, under 48, so it pushes. Along its own normal the passes of
+// the frame carried the player 69 units west, through the courtyard's wall, out of both
+// rooms; the push beyond a wall's ends now goes straight away from its first point.
+TEST(SoakFound, PushNearAWallsEndCarriesThePlayerThroughAWall) {
     render_test_setup();
     ZoneBuilder z;
     build_scene(z);

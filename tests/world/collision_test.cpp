@@ -169,6 +169,20 @@ TEST_F(Collision, BeyondTheWallsEndsItsDistanceIsThatOfPoint1) {
     }
 }
 
+TEST_F(Collision, BeyondTheWallsEndsThePushGoesAwayFromPoint1) {
+    // The wall runs from 30 ahead, 10 to the left, away to the left; the player stands
+    // beside its first end, 30 from it, not in front of it. The push takes the player
+    // straight away from that end to 50 from it, not along the wall's normal.
+    Point p1 = body_point(18, 24), p2 = body_point(18, 124);
+    std::vector<Wall> walls = {make_wall(&p1, &p2, WALL_VISIBLE)};
+    ThePlayer.X = F(1000);
+    ThePlayer.Y = F(1000);
+    EXPECT_TRUE(pass(walls));
+    // 30 -> 50: 20 back along the direction of (18, 24), i.e. 12 back and 16 to the right.
+    EXPECT_NEAR(real(ThePlayer.X), 1000 - 12, 0.01);
+    EXPECT_NEAR(real(ThePlayer.Y), 1000 - 16, 0.01);
+}
+
 TEST_F(Collision, ANonPushingPassStillFindsTheFloor) {
     Point a1 = body_point(20, 50), a2 = body_point(20, -50);
     std::vector<Wall> walls = {make_wall(&a1, &a2, WALL_VISIBLE | WALL_BOTEDGE, &high)};
