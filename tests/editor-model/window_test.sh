@@ -4,6 +4,7 @@
 # same input gives headless.
 # Usage: window_test.sh ZONEDIT WORKDIR
 set -u
+here=$(cd "$(dirname "$0")" && pwd)
 zonedit=$1
 work=$2
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
@@ -39,11 +40,8 @@ mkdir headless && (cd headless && "$zonedit" --headless --script ../same.txt) ||
     fail "headless run"
 [ -s headless/WIN.ZON ] || fail "headless run saved nothing"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
-[ -s display.txt ] || fail "Xvfb did not start"
-export DISPLAY=:$(head -1 display.txt)
+. "$here/../xvfb.sh"
+start_xvfb || fail "Xvfb did not start"
 
 "$zonedit" >out.txt 2>err.txt </dev/null &
 editor_pid=$!

@@ -3,10 +3,10 @@
 # Escape ends it, and the terminal gets the frame count.
 #   window_test.sh KORVANE MATH.TBL
 set -u
+here=$(cd "$(dirname "$0")" && pwd)
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 table=$2
 work=$(mktemp -d /tmp/korvane-window-XXXXXX)
-display=$(( 100 + $$ % 400 ))
 xvfb_pid=
 korvane_pid=
 cleanup() {
@@ -26,14 +26,8 @@ printf 'ZCP\0\0\0\0\0\0\0@\0PALETTE.PAL\0\0\0\0\0T\0\0\0V\0\0\0E\0\0\0F\0\0\0W\0
 head -c 4864 /dev/zero > "$work/PALETTE.PAL"
 : > "$work/out"; : > "$work/err"
 
-# A free display number near the chosen one.
-for try in 0 1 2 3 4 5 6 7 8 9; do
-    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
+. "$here/../xvfb.sh"
+start_xvfb || fail "Xvfb did not start"
 i=0
 until xdotool getmouselocation >/dev/null 2>&1; do
     i=$((i + 1)); [ $i -gt 100 ] && fail "Xvfb did not start"; sleep 0.1

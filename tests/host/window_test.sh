@@ -24,13 +24,9 @@ fail() {
     exit 1
 }
 
-# Xvfb picks a free display itself and tells us its number.
 # No auto-repeat: a starved test machine must not turn one press into several.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -r 3>display.txt >xvfb.log 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
-[ -s display.txt ] || fail "Xvfb did not start"
-export DISPLAY=:$(head -1 display.txt)
+. "$(dirname "$0")/../xvfb.sh"
+start_xvfb -r || fail "Xvfb did not start"
 
 # Waits until the driver has printed the line (10 s at most).
 wait_line() {
