@@ -10,4 +10,4 @@ void engine_main();
 void engine_startup();
 void render_frame();
 void exit_report();
-void crash_prompt();  // list_insert's guard: Escape ends, Enter goes on
+void crash_prompt(); // list_insert's guard: Escape ends, Enter goes on

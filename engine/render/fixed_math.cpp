@@ -15,7 +15,7 @@ Fixed fixed_div(Fixed a, Fixed b) {
         if (a == 0) return 0;
         return a > 0 ? INT32_MAX : INT32_MIN;
     }
-    int64_t quotient = dividend / static_cast<int64_t>(b);  // truncates toward zero
+    int64_t quotient = dividend / static_cast<int64_t>(b); // truncates toward zero
     if (quotient > INT32_MAX) return INT32_MAX;
     if (quotient < INT32_MIN) return INT32_MIN;
     return static_cast<Fixed>(quotient);
@@ -43,11 +43,15 @@ int32_t int_sqrt(int32_t n) {
 }
 
 static int angle_index(int16_t angle) {
-    int index = angle % 360;  // truncating: keeps the angle's sign
+    int index = angle % 360; // truncating: keeps the angle's sign
     if (index < 0) index += 360;
     return index;
 }
 
-Fixed sin_deg(int16_t angle) { return SinCos[angle_index(angle)]; }
+Fixed sin_deg(int16_t angle) {
+    return SinCos[angle_index(angle)];
+}
 
-Fixed cos_deg(int16_t angle) { return SinCos[360 + angle_index(angle)]; }
+Fixed cos_deg(int16_t angle) {
+    return SinCos[360 + angle_index(angle)];
+}

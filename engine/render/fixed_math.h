@@ -6,8 +6,12 @@
 using Fixed = int32_t;
 
 constexpr Fixed FIXED_ONE = 65536;
-constexpr Fixed int_to_fixed(int32_t v) { return static_cast<Fixed>(static_cast<uint32_t>(v) << 16); }
-constexpr int32_t fixed_int(Fixed f) { return f >> 16; }  // arithmetic: rounds toward -infinity
+constexpr Fixed int_to_fixed(int32_t v) {
+    return static_cast<Fixed>(static_cast<uint32_t>(v) << 16);
+}
+constexpr int32_t fixed_int(Fixed f) {
+    return f >> 16;
+} // arithmetic: rounds toward -infinity
 // Wrapping 32-bit sum and difference without signed-overflow UB.
 constexpr Fixed fixed_add(Fixed a, Fixed b) {
     return static_cast<Fixed>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
@@ -25,4 +29,4 @@ Fixed sin_deg(int16_t angle);
 Fixed cos_deg(int16_t angle);
 int16_t load_math_table(const char* name);
 
-extern Fixed* SinCos;  // 720 entries: sines of 0..359 degrees, then cosines
+extern Fixed* SinCos; // 720 entries: sines of 0..359 degrees, then cosines

@@ -8,11 +8,11 @@
 #include "world/world.h"
 
 struct CollisionPass {
-    Fixed NearestFloor;     // 16000.0 at the start of a pass
-    Fixed NearestCeiling;   // 16000.0 at the start of a pass
-    Floor* CeilingPartner;  // BotFloor of the wall that supplied the ceiling, or null
+    Fixed NearestFloor;    // 16000.0 at the start of a pass
+    Fixed NearestCeiling;  // 16000.0 at the start of a pass
+    Floor* CeilingPartner; // BotFloor of the wall that supplied the ceiling, or null
     bool CeilingFound;
-    bool PushEnabled;       // off for the last pass of a frame, so the repetition ends
+    bool PushEnabled; // off for the last pass of a frame, so the repetition ends
 };
 
 void collision_begin(CollisionPass* pass, bool push_enabled);

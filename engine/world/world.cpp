@@ -16,4 +16,3 @@ int16_t ObjectCount = 0;
 
 Player ThePlayer = {};
 uint8_t* PaletteBlock = nullptr;
-

@@ -8,12 +8,12 @@
 
 // The 64-byte header of a texture file, as stored.
 struct TextureHeader {
-    char Header[4];   // "TX3" and a zero byte
-    int16_t Width;    // pixels per stored column (the picture's height)
-    int16_t Height;   // stored columns (the picture's width)
-    uint8_t Width2;   // smallest k with 2^k >= Width (9 above 256)
+    char Header[4]; // "TX3" and a zero byte
+    int16_t Width;  // pixels per stored column (the picture's height)
+    int16_t Height; // stored columns (the picture's width)
+    uint8_t Width2; // smallest k with 2^k >= Width (9 above 256)
     uint8_t Height2;
-    uint8_t Frames;  // 0 in the file is loaded as 1
+    uint8_t Frames; // 0 in the file is loaded as 1
     uint8_t FPS;
     uint8_t Reserved[52];
 };
@@ -21,18 +21,18 @@ static_assert(sizeof(TextureHeader) == 64);
 
 struct Texture {
     TextureHeader Header;
-    uint8_t* FramePixels;  // frame to draw now (set by animate_world)
-    uint8_t* Pixels;       // first frame; the others follow
+    uint8_t* FramePixels; // frame to draw now (set by animate_world)
+    uint8_t* Pixels;      // first frame; the others follow
     Fixed FramePos;
-    Fixed FrameStep;       // FPS / 12
-    int32_t FrameSize;     // Width * Height
+    Fixed FrameStep;   // FPS / 12
+    int32_t FrameSize; // Width * Height
 };
 
 struct Point {
     Fixed X, Y;
-    Fixed ViewAhead, ViewLeft;  // in the view frame (Heading + LookOffset)
-    Fixed BodyAhead, BodyLeft;  // in the movement frame (Heading)
-    Fixed Distance;             // whole units, movement frame
+    Fixed ViewAhead, ViewLeft; // in the view frame (Heading + LookOffset)
+    Fixed BodyAhead, BodyLeft; // in the movement frame (Heading)
+    Fixed Distance;            // whole units, movement frame
 };
 
 enum : uint32_t {
@@ -57,7 +57,7 @@ struct Floor {
     uint16_t Flags;
     Fixed Height;
     struct Texture* Texture;
-    struct Effect* Effect;  // or null
+    struct Effect* Effect; // or null
 };
 
 enum : uint16_t {
@@ -75,10 +75,10 @@ struct Wall {
     Fixed Bot;
     Fixed Top;
     Fixed Length;
-    struct Texture* Texture;   // or null
-    Floor* BotFloor;    // or null
-    Floor* TopFloor;    // or null
-    struct Effect* Effect;     // or null
+    struct Texture* Texture; // or null
+    Floor* BotFloor;         // or null
+    Floor* TopFloor;         // or null
+    struct Effect* Effect;   // or null
 };
 
 struct Object {
@@ -120,7 +120,7 @@ extern Object* Objects;
 extern int16_t ObjectCount;
 
 extern Player ThePlayer;
-extern uint8_t* PaletteBlock;  // 768 bytes of palette, then 16 shade tables of 256
+extern uint8_t* PaletteBlock; // 768 bytes of palette, then 16 shade tables of 256
 
 // Movement constants set by start-up.
 extern Fixed ForwardBrake, SideBrake, TurnBrake, Gravity;

@@ -27,7 +27,6 @@
 
 namespace fs = std::filesystem;
 
-
 namespace {
 
 std::mt19937 Random;

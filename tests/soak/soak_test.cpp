@@ -31,7 +31,6 @@
 
 namespace fs = std::filesystem;
 
-
 namespace {
 
 constexpr double COLLISION_UNITS = 48.0;
