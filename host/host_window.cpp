@@ -234,12 +234,12 @@ static void screen_to_driver(int px, int py, int* x, int* y) {
     }
 }
 
+// Moves the driver's position only: the buttons pressed since the program's last reading
+// stay latched (reading them here would lose a click that came in the same pump).
 static void pointer_moved(int wx, int wy) {
     int px, py, cx, cy, x, y;
     window_to_screen(wx, wy, &px, &py);
-    host_mouse_read(&x, &y);
-    bool shown = mouse_pointer(&cx, &cy);
-    (void)shown;
+    mouse_pointer(&cx, &cy);
     if (px == cx && py == cy) return; // same pixel: keep the driver's finer position
     screen_to_driver(px, py, &x, &y);
     host_feed_mouse_move(x, y);

@@ -3,10 +3,12 @@
 #include "host.h"
 #include "host_window_keys.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -318,6 +320,58 @@ TEST_F(HostTest, MouseButtonsAndAbsentMouse) {
     host_feed_mouse_motion(5, 5);
     EXPECT_EQ(host_mouse_motion(&dx, &dy), 0);
     EXPECT_EQ(dx, 0);
+}
+
+// The window's own event handling, on SDL's display-less driver: events are pushed into
+// its queue as the desktop would deliver them.
+TEST(WindowMouse, QuickClickFollowedByMotionInOnePumpIsSeenOnce) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    HostConfig config;
+    config.Title = "QuickClick";
+    ASSERT_EQ(host_open(config), 0);
+    host_set_mode(HOST_MODE_VGA16);
+    host_pump();
+    int x, y;
+    host_mouse_read(&x, &y);
+    auto push_button = [](Uint32 type, int wx, int wy) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = wx;
+        event.button.y = wy;
+        SDL_PushEvent(&event);
+    };
+    auto push_motion = [](int wx, int wy) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = wx;
+        event.motion.y = wy;
+        SDL_PushEvent(&event);
+    };
+    // Window positions far beyond the window clamp to the screen's corners.
+    const int FAR = 1 << 20;
+    push_button(SDL_MOUSEBUTTONDOWN, 0, 0);
+    push_button(SDL_MOUSEBUTTONUP, 0, 0);
+    push_motion(FAR, FAR);
+    host_pump();
+    EXPECT_EQ(host_mouse_read(&x, &y), 1);
+    EXPECT_EQ(x, 639); // the motion after the click still moved the pointer
+    EXPECT_EQ(y, 479);
+    EXPECT_EQ(host_mouse_read(&x, &y), 0);
+    // A button still held after motion reads as held until its release is pumped.
+    push_button(SDL_MOUSEBUTTONDOWN, 0, 0);
+    push_motion(FAR, 0);
+    host_pump();
+    EXPECT_EQ(host_mouse_read(&x, &y), 1);
+    EXPECT_EQ(host_mouse_read(&x, &y), 1);
+    EXPECT_EQ(x, 639);
+    EXPECT_EQ(y, 0);
+    push_button(SDL_MOUSEBUTTONUP, FAR, 0);
+    host_pump();
+    EXPECT_EQ(host_mouse_read(&x, &y), 0);
+    host_close();
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 // ---- display -------------------------------------------------------------------------
