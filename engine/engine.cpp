@@ -3,10 +3,10 @@
 
 #include <cstdio>
 
+#include "core/fixed_math.h"
 #include "platform/platform.h"
-#include "platform/session.h"
-#include "render/fixed_math.h"
 #include "render/render.h"
+#include "session.h"
 #include "world/control.h"
 #include "world/world.h"
 

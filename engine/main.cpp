@@ -10,8 +10,8 @@
 #include "engine.h"
 #include "host/host.h"
 #include "platform/platform.h"
-#include "platform/script.h"
-#include "platform/session.h"
+#include "script.h"
+#include "session.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "render/fixed_math.h"
+#include "core/fixed_math.h"
 
 // The 64-byte header of a texture file, as stored.
 struct TextureHeader {

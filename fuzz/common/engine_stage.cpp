@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/fixed_math.h"
 #include "engine.h"
 #include "platform/platform.h"
-#include "platform/session.h"
-#include "render/fixed_math.h"
+#include "session.h"
 #include "world/world.h"
 
 std::jmp_buf StageExit;

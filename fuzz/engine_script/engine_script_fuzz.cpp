@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/script.h"
+#include "script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

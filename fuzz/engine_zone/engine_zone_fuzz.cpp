@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "../common/engine_stage.h"
+#include "core/fixed_math.h"
 #include "engine.h"
 #include "platform/platform.h"
-#include "render/fixed_math.h"
 #include "render/render.h"
 #include "world/control.h"
 #include "world/world.h"

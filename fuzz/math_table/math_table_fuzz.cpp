@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "../common/engine_stage.h"
+#include "core/fixed_math.h"
 #include "engine.h"
 #include "platform/platform.h"
-#include "render/fixed_math.h"
 #include "render/render.h"
 #include "world/control.h"
 #include "world/world.h"

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/fixed_math.h"
 #include "engine.h"
 #include "host/host.h"
 #include "platform/platform.h"
-#include "render/fixed_math.h"
 #include "render/render.h"
 #include "render/render_state.h"
 #include "world/control.h"

@@ -12,7 +12,7 @@
 #include "engine.h"
 #include "host/host.h"
 #include "platform/platform.h"
-#include "platform/session.h"
+#include "session.h"
 #include "world/world.h"
 
 // A zone with nothing in it: the player's start and the palette's name, then every

@@ -6,10 +6,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/fixed_math.h"
 #include "engine_fixture.h"
 #include "host/host.h"
 #include "platform/platform.h"
-#include "render/fixed_math.h"
 
 TEST(FixedMath, Multiply) {
     struct Case {

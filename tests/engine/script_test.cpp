@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/script.h"
+#include "script.h"
 
 TEST(Script, KeyNamesAndCodes) {
     struct Case {

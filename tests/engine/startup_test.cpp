@@ -1,8 +1,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/fixed_math.h"
 #include "engine_fixture.h"
-#include "render/fixed_math.h"
 #include "world/world.h"
 
 namespace {

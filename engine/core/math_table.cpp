@@ -1,8 +1,8 @@
 // Loading the sine and cosine table, 720 Fixed values, from its file.
 #include <bit>
 
+#include "core/fixed_math.h"
 #include "platform/platform.h"
-#include "render/fixed_math.h"
 
 static_assert(std::endian::native == std::endian::little, "MATH.TBL is read as stored");
 

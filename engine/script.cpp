@@ -1,5 +1,5 @@
 // Parsing and writing input scripts, and the names of keys.
-#include "platform/script.h"
+#include "script.h"
 
 #include <algorithm>
 #include <cctype>

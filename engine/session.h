@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/script.h"
+#include "script.h"
 
 struct SessionConfig {
     bool Headless = false;

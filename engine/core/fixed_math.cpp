@@ -1,4 +1,4 @@
-#include "render/fixed_math.h"
+#include "core/fixed_math.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // The session around the frame loop: plays an input script keyed by pass number, records
 // the live input as such a script, takes screenshots and times the loop for --bench.
-#include "platform/session.h"
+#include "session.h"
 
 #include <chrono>
 #include <cstdio>
