@@ -1,13 +1,55 @@
 // The engine's top level: start-up, the frame loop and the exit report.
 #include "engine.h"
 
+#include <string>
+
 #include "core/ending.h"
 #include "core/fixed_math.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "session.h"
+#include "world/collision.h"
 #include "world/control.h"
 #include "world/world.h"
+
+EngineSetup Setup;
+
+namespace {
+
+// MATH.TBL from the current directory, else from the data directory when there is one.
+std::string math_table_file() {
+    const char* name = "MATH.TBL";
+    if (Setup.DataDirectory == nullptr) return name;
+    int32_t handle = file_open(name, 0);
+    if (handle > 0) {
+        file_close(handle);
+        return name;
+    }
+    return std::string(Setup.DataDirectory) + "/" + name;
+}
+
+// The start of the setup instead of the zone's. The floor is the one the wall pass would
+// find there at heading 0; the player is then as loaded from a zone with that start
+// (no floor known yet, every speed 0), but for the heading.
+bool place_player_at_start() {
+    Player& p = ThePlayer;
+    const Player loaded = p;
+    p.X = int_to_fixed(Setup.StartX);
+    p.Y = int_to_fixed(Setup.StartY);
+    p.MoveSin = 0;
+    p.MoveCos = FIXED_ONE;
+    transform_points();
+    Floor* floor = floor_under_player();
+    p = loaded;
+    if (floor == nullptr) return false;
+    p.X = int_to_fixed(Setup.StartX);
+    p.Y = int_to_fixed(Setup.StartY);
+    p.Height = fixed_add(floor->Height, loaded.Height);
+    p.Heading = Setup.StartAngle;
+    return true;
+}
+
+} // namespace
 
 void engine_main() {
     engine_startup();
@@ -38,11 +80,15 @@ void engine_startup() {
     text_print_number(HeapFree >> 10);
     text_print("K");
     text_print("\n\nLoading zone ");
-    text_print("KORVANE.ZON");
+    text_print(Setup.ZoneFile);
     text_print(" and allocating memory... ");
 
-    if (load_math_table("MATH.TBL") != 0) sys_exit(1);
-    if (read_zone_file("KORVANE.ZON") != 0) sys_exit(1);
+    if (load_math_table(math_table_file().c_str()) != 0) sys_exit(1);
+    if (read_zone_file(Setup.ZoneFile) != 0) sys_exit(1);
+    if (Setup.StartGiven && !place_player_at_start()) {
+        text_print("No floor under the start point!\n");
+        sys_exit(1);
+    }
     render_allocate_buffers();
     render_setup_records();
 

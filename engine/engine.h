@@ -4,6 +4,22 @@
 #include "core/ending.h"
 #include "world/control.h"
 
+#include <cstdint>
+
+// What the command line may change about start-up; the defaults are the classic run.
+struct EngineSetup {
+    const char* ZoneFile = "KORVANE.ZON";
+    // Where MATH.TBL is looked for when the current directory has none; null: nowhere.
+    const char* DataDirectory = nullptr;
+    // A start that replaces the zone's: the player stands on the floor under (StartX,
+    // StartY), with the zone's start height above that floor, facing StartAngle degrees.
+    bool StartGiven = false;
+    int16_t StartX = 0;
+    int16_t StartY = 0;
+    int16_t StartAngle = 0;
+};
+extern EngineSetup Setup;
+
 void engine_main();
 void engine_startup();
 void render_frame();

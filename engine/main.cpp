@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace {
 const char* const USAGE =
     "Usage: korvane [--headless] [--script FILE] [--frames N] [--shot N:FILE.png]...\n"
     "               [--bench] [--fps N] [--record FILE] [--frame-crc FILE]\n"
+    "               [--zone FILE] [--start X,Y[,ANGLE]]\n"
     "               [--help] [--version]\n";
 
 const char* const HELP =
@@ -32,6 +34,10 @@ const char* const HELP =
     "  --fps N            frames per second in the window (default 12; 0: unlimited)\n"
     "  --record FILE      write the input of this run as a script that replays it\n"
     "  --frame-crc FILE   write the CRC-32 of every frame's pixels, one line a frame\n"
+    "  --zone FILE        show this zone instead of KORVANE.ZON; its textures and palette\n"
+    "                     are looked for beside it first, MATH.TBL also in the data files\n"
+    "  --start X,Y[,ANGLE]  start on the floor under X,Y (at the zone's start height above\n"
+    "                     it), facing ANGLE degrees (0 east, 90 north; default 0)\n"
     "  --help, --version  this text; the version\n"
     "\n"
     "Keys: arrows walk and turn, Alt+arrows step sideways, Tab jumps, W/X tilt the view,\n"
@@ -54,6 +60,42 @@ long number_argument(const char* option, const char* text, long low, long high) 
     return value;
 }
 
+// X,Y[,ANGLE]: whole numbers, the point in the zone's 16-bit range, the angle 0..359.
+void start_argument(const char* text, EngineSetup* setup) {
+    std::string value = text;
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (;;) {
+        size_t comma = value.find(',', from);
+        parts.push_back(value.substr(from, comma == std::string::npos ? comma : comma - from));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 3)
+        usage_error(std::string("--start needs X,Y or X,Y,ANGLE, not '") + text + "'");
+    setup->StartX =
+        static_cast<int16_t>(number_argument("--start", parts[0].c_str(), -32768, 32767));
+    setup->StartY =
+        static_cast<int16_t>(number_argument("--start", parts[1].c_str(), -32768, 32767));
+    setup->StartAngle =
+        parts.size() == 3
+            ? static_cast<int16_t>(number_argument("--start", parts[2].c_str(), 0, 359))
+            : 0;
+    setup->StartGiven = true;
+}
+
+// The program's own data files (MATH.TBL): build/data beside build/bin, or an installed
+// share/korvane beside bin; empty when neither holds them.
+std::string data_directory() {
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return "";
+    std::filesystem::path prefix = program.parent_path().parent_path();
+    for (const std::filesystem::path& candidate : {prefix / "data", prefix / "share" / "korvane"})
+        if (std::filesystem::is_regular_file(candidate / "MATH.TBL", error)) return candidate;
+    return "";
+}
+
 void close_machine() {
     host_close();
 }
@@ -67,6 +109,7 @@ int main(int argc, char** argv) {
     host.Program = "korvane";
     const char* script_file = nullptr;
     const char* frame_crc_file = nullptr;
+    bool zone_given = false;
     long frames = 0;
     std::vector<ScriptEvent> shots;
 
@@ -102,6 +145,12 @@ int main(int argc, char** argv) {
             session.RecordFile = value();
         } else if (option == "--frame-crc") {
             frame_crc_file = value();
+        } else if (option == "--zone") {
+            Setup.ZoneFile = value();
+            zone_given = true;
+            if (Setup.ZoneFile[0] == 0) usage_error("--zone needs a file name");
+        } else if (option == "--start") {
+            start_argument(value(), &Setup);
         } else if (option == "--help" || option == "-h") {
             std::fputs(USAGE, stdout);
             std::fputs(HELP, stdout);
@@ -149,6 +198,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "korvane: cannot write %s\n", frame_crc_file);
             return 1;
         }
+    }
+
+    // With a zone named on the command line, the program's own MATH.TBL serves when the
+    // current directory has none.
+    static std::string data;
+    if (zone_given) {
+        data = data_directory();
+        if (!data.empty()) Setup.DataDirectory = data.c_str();
     }
 
     host.Backend = session.Headless ? HOST_HEADLESS : HOST_WINDOW;

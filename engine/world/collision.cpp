@@ -77,6 +77,20 @@ int16_t collide_wall(CollisionPass* pass, const Wall* wall, Fixed bottom, Fixed 
     return 0;
 }
 
+Floor* floor_under_player() {
+    Player& p = ThePlayer;
+    Floor* floor_before = p.FloorBelow;
+    Floor* ceiling_before = p.CeilingAbove;
+    p.FloorBelow = nullptr;
+    CollisionPass pass;
+    collision_begin(&pass, false);
+    for (int32_t i = 0; i < WallCount; ++i) collide_wall(&pass, &Walls[i], 0, 0);
+    Floor* found = p.FloorBelow;
+    p.FloorBelow = floor_before;
+    p.CeilingAbove = ceiling_before;
+    return found;
+}
+
 void collision_end(CollisionPass* pass) {
     if (!pass->CeilingFound || ThePlayer.FloorBelow != pass->CeilingPartner)
         ThePlayer.CeilingAbove = nullptr;

@@ -23,3 +23,7 @@ void collision_begin(CollisionPass* pass, bool push_enabled);
 int16_t collide_wall(CollisionPass* pass, const Wall* wall, Fixed bottom, Fixed top);
 // After the last wall of a pass without a push.
 void collision_end(CollisionPass* pass);
+// The floor the wall pass would find under the player, from the points' movement-frame
+// coordinates as they are now (the player is neither pushed nor otherwise changed), or
+// null when no wall gives one.
+Floor* floor_under_player();

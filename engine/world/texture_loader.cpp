@@ -7,7 +7,7 @@
 #include "world/zone_reader.h"
 
 int16_t load_texture(Texture* texture, const char* name) {
-    int32_t handle = file_open(name, 0);
+    int32_t handle = open_zone_data(name);
     if (handle <= 0) {
         text_print("\nCannot open TEX file\n");
         text_print(name);
@@ -49,7 +49,7 @@ int16_t load_palette(const char* name) {
         text_print("Cannot allocate memory!\n");
         sys_exit(1);
     }
-    int32_t handle = file_open(name, 0);
+    int32_t handle = open_zone_data(name);
     if (handle <= 0) {
         text_print("Cannot open PAL file!\n");
         sys_exit(1);

@@ -6,6 +6,7 @@
 // that each lies inside the bytes read, then to check every count and reference against
 // the records that exist when the chunk is reached, and only then to build the world.
 // A zone that fails a check is refused before anything is loaded from it.
+#include <cstdio>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -355,7 +356,34 @@ int16_t read_zone_bytes(const uint8_t* bytes, int32_t count) {
     return 0;
 }
 
+namespace {
+char ZoneDirectory[4096] = "";
+} // namespace
+
+const char* zone_directory() {
+    return ZoneDirectory;
+}
+
+int32_t open_zone_data(const char* name) {
+    if (ZoneDirectory[0] != 0 && name[0] != '/') {
+        char path[sizeof ZoneDirectory + NAME_BYTES + 2];
+        std::snprintf(path, sizeof path, "%s/%s", ZoneDirectory, name);
+        int32_t handle = file_open(path, 0);
+        if (handle > 0) return handle;
+    }
+    return file_open(name, 0);
+}
+
 int16_t read_zone_file(const char* name) {
+    // The zone's own directory: everything up to its last slash ("/" for a file there).
+    ZoneDirectory[0] = 0;
+    if (const char* slash = std::strrchr(name, '/'); slash != nullptr) {
+        size_t length = slash == name ? 1 : static_cast<size_t>(slash - name);
+        if (length < sizeof ZoneDirectory) {
+            std::memcpy(ZoneDirectory, name, length);
+            ZoneDirectory[length] = 0;
+        }
+    }
     int32_t handle = file_open(name, 0);
     if (handle <= 0) {
         text_print("Cannot open zone file!\n");
