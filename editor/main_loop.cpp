@@ -3,13 +3,14 @@
 
 #include "edit_ops.h"
 #include "gfx/gfx.h"
-#include "host/host.h"
 #include "input.h"
 #include "map_view.h"
 #include "model.h"
 #include "panels.h"
-#include "screen.h"
+#include "picking.h"
+#include "platform.h"
 #include "script.h"
+#include "title_menu.h"
 #include "zone_io.h"
 
 #include <cstdio>
@@ -202,26 +203,21 @@ int run_editor(int argc, char** argv) {
         }
     }
 
-    HostConfig config;
-    config.Backend = headless ? HOST_HEADLESS : HOST_WINDOW;
-    config.Title = "Zone Editor";
-    config.Program = "zonedit";
-    if (host_open(config) != 0) return 1; // the machine has said why, in one line
-    host_set_mode(HOST_MODE_VGA16);
-    gfx_attach(host_pixels());
+    if (!platform_open(headless)) return 1; // the machine has said why, in one line
+    gfx_attach(platform_pixels());
     // Headless without a script nothing can ever happen: an empty script ends the run.
     if (script || headless) {
-        if (script_declares_no_mouse()) host_mouse_set_present(false);
+        if (script_declares_no_mouse()) platform_mouse_set_present(false);
         install_script();
     }
 
     int buttons = 0;
     if (!reset_mouse(&buttons)) {
-        host_close();
+        platform_close();
         return 1;
     }
     editor_init();
     run_main_loop();
-    host_close();
+    platform_close();
     return 0;
 }
