@@ -5,7 +5,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev \
             libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick clang
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build build-asan demo test test-asan bench fuzz format clean
+.PHONY: all deps build build-asan demo test test-asan corpus bench fuzz format clean
 
 all: build
 
@@ -60,6 +60,12 @@ test: build build-asan
 
 test-asan: build-asan
 	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE nosan $(CTEST_ARGS)
+
+# The frame corpus's checksums written again from the walks (docs/corpus.md): only on
+# purpose, when frames are meant to change; the changed .crc files are then reviewed
+# and committed with the reason.
+corpus: build
+	cmake --build build --target corpus
 
 # The fuzz targets (clang, libFuzzer) in build-fuzz/, each run for FUZZ_SECONDS seconds;
 # FUZZ_TARGETS picks some of them (docs/reliability.md).

@@ -55,3 +55,8 @@ constexpr int PANEL_LIST_ROWS = 18; // rows of the Points list
 constexpr int panel_row_y(int row) {
     return PANEL_ROW_TOP + PANEL_ROW_HEIGHT * row;
 }
+// The record panels (floors, walls, objects): a label and a value in each row, check boxes
+// for the flag bits from PANEL_FLAG_ROW on, with the " Type - n " line above them.
+constexpr int PANEL_LABEL_X = 440, PANEL_VALUE_X = 550, PANEL_CHECK_X = 580;
+constexpr int PANEL_FLAG_ROW = 10;
+constexpr int PANEL_TYPE_Y = panel_row_y(PANEL_FLAG_ROW) - 20;

@@ -175,10 +175,10 @@ void zoom_out() {
 }
 
 void ask_grid_step() {
-    draw_text(188, 456, "Grid: ");
+    draw_text(PROMPT_TEXT_X, PROMPT_TEXT_Y, "Grid: ");
     char text[16];
     std::snprintf(text, sizeof text, "%d", int(GridStep));
-    edit_text(238, 454, text, 5);
+    edit_text(PROMPT_FIELD_X, PROMPT_FIELD_Y, text, 5);
     int step = parse_number(text);
     if (step < Zoom * 4) step = Zoom * 4;
     if (step > 4096) step = 4096;

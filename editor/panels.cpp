@@ -29,13 +29,13 @@ void label(int x, int y, const char* text) {
 void title(int x, const char* format, int count) {
     char text[32];
     std::snprintf(text, sizeof text, format, int(Current), count - 1);
-    draw_label(x, 115, text, STYLE_RAISED);
+    draw_label(x, PANEL_TITLE_Y, text, STYLE_RAISED);
 }
 
 void type_line(int16_t flags) {
     char text[32];
     std::snprintf(text, sizeof text, " Type - %5d ", int(flags));
-    draw_label(465, 265, text, STYLE_RAISED);
+    draw_label(465, PANEL_TYPE_Y, text, STYLE_RAISED);
 }
 
 // Editing one plain value at its place, then showing it again.
@@ -54,83 +54,188 @@ void edit_reference(int x, int y, int16_t* field, RecordKind target, int16_t fal
     value(x, y, *field);
 }
 
+// The Prefs panel: the palette's name and the player's start; drawing and editing both
+// use these places.
+constexpr int PALETTE_X = 515, PALETTE_Y = 116;
+constexpr int PLAYER_X_X = 440, PLAYER_Y_X = 500, PLAYER_HEIGHT_X = 560, PLAYER_ROW_Y = 166;
+
 void draw_prefs_panel() {
     draw_bevel(425, 110, 620, 135, STYLE_RAISED);
     draw_label(430, 116, " Palette ", STYLE_RAISED);
-    draw_label(515, 116, PaletteName, STYLE_SUNKEN);
+    draw_label(PALETTE_X, PALETTE_Y, PaletteName, STYLE_SUNKEN);
     draw_bevel(425, 140, 620, 185, STYLE_RAISED);
     draw_label(490, 145, " Player ", STYLE_RAISED);
-    read_only(440, 166, Player.X);
-    read_only(500, 166, Player.Y);
-    value(560, 166, Player.Height);
+    read_only(PLAYER_X_X, PLAYER_ROW_Y, Player.X);
+    read_only(PLAYER_Y_X, PLAYER_ROW_Y, Player.Y);
+    value(PLAYER_HEIGHT_X, PLAYER_ROW_Y, Player.Height);
 }
 
-int point_row_y(int i) {
-    return 135 + 15 * i;
-}
+// The Points list: one point per row, its number and its coordinates.
+constexpr int LIST_ID_X = 440, LIST_X_X = 490, LIST_Y_X = 560;
 
 void draw_points_panel() {
-    draw_label(440, 115, "ID", STYLE_RAISED);
-    draw_label(490, 115, "- X -", STYLE_RAISED);
-    draw_label(560, 115, "- Y -", STYLE_RAISED);
+    draw_label(LIST_ID_X, PANEL_TITLE_Y, "ID", STYLE_RAISED);
+    draw_label(LIST_X_X, PANEL_TITLE_Y, "- X -", STYLE_RAISED);
+    draw_label(LIST_Y_X, PANEL_TITLE_Y, "- Y -", STYLE_RAISED);
     int i = 0;
-    for (; i <= 17 && Current + i < ListCount && Current + i < PointCount; i++) {
-        int y = point_row_y(i);
+    for (; i < PANEL_LIST_ROWS && Current + i < ListCount && Current + i < PointCount; i++) {
+        int y = panel_row_y(i);
         const Point& p = Points[Current + i];
-        draw_number(440, y, int16_t(Current + i), 2, STYLE_RAISED);
-        read_only(490, y, p.X);
-        read_only(560, y, p.Y);
+        draw_number(LIST_ID_X, y, int16_t(Current + i), 2, STYLE_RAISED);
+        read_only(LIST_X_X, y, p.X);
+        read_only(LIST_Y_X, y, p.Y);
     }
-    if (i < 18) {
-        int y = point_row_y(i);
+    if (i < PANEL_LIST_ROWS) {
+        int y = panel_row_y(i);
         gfx_bar(426, y, 619, y + 14, LIGHT_GREY);
     }
 }
 
-void draw_floors_panel() {
-    const Floor& f = Floors[Current];
-    title(470, " Floor %02d/%02d ", FloorCount);
-    label(440, 135, "Texture");
-    value(550, 135, f.Texture);
-    label(440, 150, "Effect");
-    value(550, 150, f.Effect);
-    label(440, 165, "Height");
-    value(550, 165, f.Height);
-    type_line(f.Flags);
-    label(440, 285, "Visible");
-    draw_check_box(580, 285, f.Flags & FLOOR_VISIBLE);
+// ---- the record panels: one field table per kind --------------------------------
+// Floors, walls and objects show one field per panel row: a label at the left, the value
+// at the right, check boxes for the flag bits below the type line. Drawing walks the
+// table; a click in the rows above PANEL_FLAG_ROW edits every editable field in table
+// order, a click in a flag's row toggles it.
+enum FieldKind : uint8_t {
+    FIELD_SHOWN,     // shown, never edited (a wall's points, an object's point)
+    FIELD_VALUE,     // a plain number
+    FIELD_ANGLE,     // a number reduced to 0..359 after editing
+    FIELD_REFERENCE, // an index into the Target table, with its use counts
+    FIELD_FLAG,      // one bit of the record's Flags, a check box
+};
+
+template <class R> struct PanelField {
+    const char* Label;
+    int Row;
+    FieldKind Kind;
+    int16_t R::*Member;
+    RecordKind Target = KIND_NONE;     // FIELD_REFERENCE: the table referred to
+    int16_t R::*OnlyWithout = nullptr; // editable only while this reference is none
+    int16_t Bit = 0;                   // FIELD_FLAG
+};
+
+const PanelField<Floor> FloorFields[] = {
+    {"Texture", 0, FIELD_REFERENCE, &Floor::Texture, KIND_TEXTURE},
+    {"Effect", 1, FIELD_REFERENCE, &Floor::Effect, KIND_EFFECT},
+    {"Height", 2, FIELD_VALUE, &Floor::Height},
+    {"Visible", 10, FIELD_FLAG, &Floor::Flags, KIND_NONE, nullptr, FLOOR_VISIBLE},
+};
+
+const PanelField<Wall> WallFields[] = {
+    {"Point #1", 0, FIELD_SHOWN, &Wall::Point1},
+    {"Point #2", 1, FIELD_SHOWN, &Wall::Point2},
+    {"Texture", 2, FIELD_REFERENCE, &Wall::Texture, KIND_TEXTURE},
+    {"Effect", 3, FIELD_REFERENCE, &Wall::Effect, KIND_EFFECT},
+    {"Top Floor", 4, FIELD_REFERENCE, &Wall::TopFloor, KIND_FLOOR},
+    {"Bot Floor", 5, FIELD_REFERENCE, &Wall::BotFloor, KIND_FLOOR},
+    {"Top", 6, FIELD_VALUE, &Wall::Top, KIND_NONE, &Wall::TopFloor},
+    {"Bot", 7, FIELD_VALUE, &Wall::Bot, KIND_NONE, &Wall::BotFloor},
+    {"Visible", 10, FIELD_FLAG, &Wall::Flags, KIND_NONE, nullptr, WALL_VISIBLE},
+    {"Masked", 11, FIELD_FLAG, &Wall::Flags, KIND_NONE, nullptr, WALL_MASKED},
+    {"Top Edge", 12, FIELD_FLAG, &Wall::Flags, KIND_NONE, nullptr, WALL_TOPEDGE},
+    {"Bot Edge", 13, FIELD_FLAG, &Wall::Flags, KIND_NONE, nullptr, WALL_BOTEDGE},
+    {"Sky Wall", 14, FIELD_FLAG, &Wall::Flags, KIND_NONE, nullptr, WALL_SKYWALL},
+};
+
+const PanelField<Object> ObjectFields[] = {
+    {"Point", 0, FIELD_SHOWN, &Object::Point},
+    {"Height", 1, FIELD_VALUE, &Object::Height},
+    {"Angle", 2, FIELD_ANGLE, &Object::Angle},
+    {"Texture", 3, FIELD_REFERENCE, &Object::Texture, KIND_TEXTURE},
+};
+
+// A kind's panel: its title and its fields.
+template <class R, size_t N> struct RecordPanel {
+    const char* Title;
+    int TitleX;
+    const PanelField<R> (&Fields)[N];
+};
+
+const RecordPanel<Floor, 4> FloorPanel = {" Floor %02d/%02d ", 470, FloorFields};
+const RecordPanel<Wall, 13> WallPanel = {" Wall %02d/%02d ", 470, WallFields};
+const RecordPanel<Object, 4> ObjectPanel = {" Object %02d/%02d ", 466, ObjectFields};
+
+// The style a field's value is drawn in: sunken where it can be edited.
+template <class R> int field_style(const PanelField<R>& f, const R& record) {
+    if (f.Kind == FIELD_SHOWN) return STYLE_FLAT;
+    if (f.OnlyWithout && record.*f.OnlyWithout >= 0) return STYLE_FLAT;
+    return STYLE_SUNKEN;
 }
 
-void draw_wall_top_bot(const Wall& w) {
-    draw_number(550, 225, w.Top, 5, w.TopFloor < 0 ? STYLE_SUNKEN : STYLE_FLAT);
-    draw_number(550, 240, w.Bot, 5, w.BotFloor < 0 ? STYLE_SUNKEN : STYLE_FLAT);
+template <class R> void draw_field_value(const PanelField<R>& f, const R& record) {
+    draw_number(PANEL_VALUE_X, panel_row_y(f.Row), record.*f.Member, 5, field_style(f, record));
 }
 
-const char* const WallFlagNames[5] = {"Visible", "Masked", "Top Edge", "Bot Edge", "Sky Wall"};
-
-void draw_walls_panel() {
-    const Wall& w = Walls[Current];
-    title(470, " Wall %02d/%02d ", WallCount);
-    label(440, 135, "Point #1");
-    read_only(550, 135, w.Point1);
-    label(440, 150, "Point #2");
-    read_only(550, 150, w.Point2);
-    label(440, 165, "Texture");
-    value(550, 165, w.Texture);
-    label(440, 180, "Effect");
-    value(550, 180, w.Effect);
-    label(440, 195, "Top Floor");
-    value(550, 195, w.TopFloor);
-    label(440, 210, "Bot Floor");
-    value(550, 210, w.BotFloor);
-    label(440, 225, "Top");
-    label(440, 240, "Bot");
-    draw_wall_top_bot(w);
-    type_line(w.Flags);
-    for (int b = 0; b < 5; b++) {
-        label(440, 285 + 15 * b, WallFlagNames[b]);
-        draw_check_box(580, 285 + 15 * b, (w.Flags >> b) & 1);
+template <class R, size_t N>
+void draw_record_panel(const RecordPanel<R, N>& panel, const R& record, int count) {
+    title(panel.TitleX, panel.Title, count);
+    const int16_t R::*flags = nullptr;
+    for (const PanelField<R>& f : panel.Fields) {
+        const int y = panel_row_y(f.Row);
+        label(PANEL_LABEL_X, y, f.Label);
+        if (f.Kind == FIELD_FLAG) {
+            flags = f.Member;
+            draw_check_box(PANEL_CHECK_X, y, (record.*f.Member & f.Bit) != 0);
+        } else {
+            draw_field_value(f, record);
+        }
     }
+    if (flags) type_line(record.*flags);
+}
+
+// One field edited at its place and shown again. A reference releases its old target,
+// falls back to the template's value when the new one is past the target table, and
+// takes the new target.
+template <class R> void edit_field(const PanelField<R>& f, R& record, const R& templ) {
+    const int y = panel_row_y(f.Row);
+    int16_t* field = &(record.*f.Member);
+    switch (f.Kind) {
+    case FIELD_VALUE:
+        edit_value(PANEL_VALUE_X, y, field);
+        break;
+    case FIELD_ANGLE: {
+        edit_number(PANEL_VALUE_X, y, field, 5);
+        int angle = *field % 360;
+        if (angle < 0) angle += 360;
+        *field = int16_t(angle);
+        value(PANEL_VALUE_X, y, *field);
+        break;
+    }
+    case FIELD_REFERENCE:
+        edit_reference(PANEL_VALUE_X, y, field, f.Target, templ.*f.Member);
+        break;
+    default:
+        break;
+    }
+}
+
+// A click in panel row r. Above the flag rows every editable field is edited in table
+// order; the fields that are editable only without a floor are shown again first, in the
+// look the floors just chosen give them. In a flag's row the flag toggles. Returns whether
+// the click edited or toggled anything.
+template <class R, size_t N>
+bool click_record_panel(const RecordPanel<R, N>& panel, R& record, const R& templ, int r) {
+    if (r < PANEL_FLAG_ROW) {
+        bool shown_again = false;
+        for (const PanelField<R>& f : panel.Fields) {
+            if (f.Kind == FIELD_SHOWN || f.Kind == FIELD_FLAG) continue;
+            if (f.OnlyWithout && !shown_again) {
+                for (const PanelField<R>& g : panel.Fields)
+                    if (g.OnlyWithout) draw_field_value(g, record);
+                shown_again = true;
+            }
+            if (f.OnlyWithout && record.*f.OnlyWithout >= 0) continue;
+            edit_field(f, record, templ);
+        }
+        return true;
+    }
+    for (const PanelField<R>& f : panel.Fields)
+        if (f.Kind == FIELD_FLAG && f.Row == r) {
+            record.*f.Member = int16_t(record.*f.Member ^ f.Bit);
+            draw_panel();
+            return true;
+        }
+    return false;
 }
 
 // The effect panel's blocks in screen order: flag, name, and the parameters shown in the
@@ -147,36 +252,29 @@ const EffectBlock EffectBlocks[5] = {
     {EFFECT_BOTMOVE, "BotMove", {PARAM_BOT_VALUE, PARAM_BOT_DELTA, PARAM_BOT_MIN, PARAM_BOT_MAX}},
     {EFFECT_HMOVE, "HMove", {PARAM_H_VALUE, PARAM_H_DELTA, PARAM_H_MIN, PARAM_H_MAX}},
 };
-constexpr int EFFECT_LEFT = 495, EFFECT_RIGHT = 555;
+// Block g fills panel rows 1 + 2g and 2 + 2g; a click right of EFFECT_VALUES_X edits the
+// values, one left of it toggles the block's flag.
+constexpr int EFFECT_LEFT = 495, EFFECT_RIGHT = 555, EFFECT_CHECK_X = 440;
+constexpr int EFFECT_VALUES_X = 490;
+constexpr int effect_row_y(int block, int second) {
+    return panel_row_y(1 + 2 * block + second);
+}
 
 void draw_effects_panel() {
     const Effect& e = Effects[Current];
     title(460, " Effect %02d/%02d ", EffectCount);
-    label(467, 135, "Value/Min");
-    label(542, 135, "Delta/Max");
+    label(467, panel_row_y(0), "Value/Min");
+    label(542, panel_row_y(0), "Delta/Max");
     for (int g = 0; g < 5; g++) {
         const EffectBlock& b = EffectBlocks[g];
-        int y = 150 + 30 * g;
+        const int y = effect_row_y(g, 0), y2 = effect_row_y(g, 1);
         label(430, y, b.Name);
         value(EFFECT_LEFT, y, e.Param[b.Param[0]]);
         value(EFFECT_RIGHT, y, e.Param[b.Param[1]]);
-        draw_check_box(440, y + 15, (e.Flags & b.Flag) != 0);
-        value(EFFECT_LEFT, y + 15, e.Param[b.Param[2]]);
-        value(EFFECT_RIGHT, y + 15, e.Param[b.Param[3]]);
+        draw_check_box(EFFECT_CHECK_X, y2, (e.Flags & b.Flag) != 0);
+        value(EFFECT_LEFT, y2, e.Param[b.Param[2]]);
+        value(EFFECT_RIGHT, y2, e.Param[b.Param[3]]);
     }
-}
-
-void draw_objects_panel() {
-    const Object& o = Objects[Current];
-    title(466, " Object %02d/%02d ", ObjectCount);
-    label(440, 135, "Point");
-    read_only(550, 135, o.Point);
-    label(440, 150, "Height");
-    value(550, 150, o.Height);
-    label(440, 165, "Angle");
-    value(550, 165, o.Angle);
-    label(440, 180, "Texture");
-    value(550, 180, o.Texture);
 }
 
 // Current names a record of the mode's kind.
@@ -197,26 +295,19 @@ void wait_key_or_release() {
 void points_click() {
     int v = list_row_index();
     if (v < 0 || v >= PointCount) return;
-    int y = point_row_y(v - Current);
+    int y = panel_row_y(v - Current);
     draw_point(Points[v].X, Points[v].Y, YELLOW);
-    draw_number(440, y, int16_t(v), 2, STYLE_SUNKEN);
+    draw_number(LIST_ID_X, y, int16_t(v), 2, STYLE_SUNKEN);
     wait_key_or_release();
-    draw_number(440, y, int16_t(v), 2, STYLE_RAISED);
+    draw_number(LIST_ID_X, y, int16_t(v), 2, STYLE_RAISED);
     draw_point(Points[v].X, Points[v].Y, RED);
 }
 
+// After a click that edited a floor, a wall or an object, its template takes the fields a
+// new record copies from it.
 void floors_click(int r) {
     Floor& f = Floors[Current];
-    if (r < 10) {
-        edit_reference(550, 135, &f.Texture, KIND_TEXTURE, FloorTemplate.Texture);
-        edit_reference(550, 150, &f.Effect, KIND_EFFECT, FloorTemplate.Effect);
-        edit_value(550, 165, &f.Height);
-    } else if (r == 10) {
-        f.Flags = int16_t(f.Flags ^ FLOOR_VISIBLE);
-        draw_panel();
-    } else {
-        return;
-    }
+    if (!click_record_panel(FloorPanel, f, FloorTemplate, r)) return;
     FloorTemplate.Flags = f.Flags;
     FloorTemplate.Height = f.Height;
     FloorTemplate.Texture = f.Texture;
@@ -225,20 +316,7 @@ void floors_click(int r) {
 
 void walls_click(int r) {
     Wall& w = Walls[Current];
-    if (r < 10) {
-        edit_reference(550, 165, &w.Texture, KIND_TEXTURE, WallTemplate.Texture);
-        edit_reference(550, 180, &w.Effect, KIND_EFFECT, WallTemplate.Effect);
-        edit_reference(550, 195, &w.TopFloor, KIND_FLOOR, WallTemplate.TopFloor);
-        edit_reference(550, 210, &w.BotFloor, KIND_FLOOR, WallTemplate.BotFloor);
-        draw_wall_top_bot(w); // their look follows the floors just chosen
-        if (w.TopFloor < 0) edit_value(550, 225, &w.Top);
-        if (w.BotFloor < 0) edit_value(550, 240, &w.Bot);
-    } else if (r <= 14) {
-        w.Flags = int16_t(w.Flags ^ (1 << (r - 10)));
-        draw_panel();
-    } else {
-        return;
-    }
+    if (!click_record_panel(WallPanel, w, WallTemplate, r)) return;
     WallTemplate.Flags = w.Flags;
     WallTemplate.Texture = w.Texture;
     WallTemplate.Effect = w.Effect;
@@ -250,14 +328,14 @@ void walls_click(int r) {
 
 void effects_click(int r) {
     Effect& e = Effects[Current];
-    if (PointerX > 490) {
+    if (PointerX > EFFECT_VALUES_X) {
         for (int g = 0; g < 5; g++) {
             const EffectBlock& b = EffectBlocks[g];
-            int y = 150 + 30 * g;
+            const int y = effect_row_y(g, 0), y2 = effect_row_y(g, 1);
             edit_value(EFFECT_LEFT, y, &e.Param[b.Param[0]]);
             edit_value(EFFECT_RIGHT, y, &e.Param[b.Param[1]]);
-            edit_value(EFFECT_LEFT, y + 15, &e.Param[b.Param[2]]);
-            edit_value(EFFECT_RIGHT, y + 15, &e.Param[b.Param[3]]);
+            edit_value(EFFECT_LEFT, y2, &e.Param[b.Param[2]]);
+            edit_value(EFFECT_RIGHT, y2, &e.Param[b.Param[3]]);
         }
         return;
     }
@@ -270,15 +348,8 @@ void effects_click(int r) {
 
 void objects_click(int r) {
     Object& o = Objects[Current];
-    if (r < 10) {
-        edit_value(550, 150, &o.Height);
-        edit_number(550, 165, &o.Angle, 5);
-        int angle = o.Angle % 360;
-        if (angle < 0) angle += 360;
-        o.Angle = int16_t(angle);
-        value(550, 165, o.Angle);
-        edit_reference(550, 180, &o.Texture, KIND_TEXTURE, ObjectTemplate.Texture);
-    }
+    click_record_panel(ObjectPanel, o, ObjectTemplate, r);
+    // Any click in the panel, even one below the fields, makes the object the template.
     ObjectTemplate.Spare = o.Spare;
     ObjectTemplate.Height = o.Height;
     ObjectTemplate.Angle = o.Angle;
@@ -286,9 +357,9 @@ void objects_click(int r) {
 }
 
 void prefs_click() {
-    edit_text(515, 116, PaletteName, 11);
-    draw_label(515, 116, PaletteName, STYLE_SUNKEN);
-    edit_value(560, 166, &Player.Height);
+    edit_text(PALETTE_X, PALETTE_Y, PaletteName, 11);
+    draw_label(PALETTE_X, PALETTE_Y, PaletteName, STYLE_SUNKEN);
+    edit_value(PLAYER_HEIGHT_X, PLAYER_ROW_Y, &Player.Height);
 }
 
 void draw_prev_next(int prev_style, int next_style) {
@@ -351,16 +422,16 @@ void draw_panel() {
         draw_points_panel();
         break;
     case MODE_FLOORS:
-        draw_floors_panel();
+        draw_record_panel(FloorPanel, Floors[Current], FloorCount);
         break;
     case MODE_WALLS:
-        draw_walls_panel();
+        draw_record_panel(WallPanel, Walls[Current], WallCount);
         break;
     case MODE_EFFECTS:
         draw_effects_panel();
         break;
     case MODE_OBJECTS:
-        draw_objects_panel();
+        draw_record_panel(ObjectPanel, Objects[Current], ObjectCount);
         break;
     default:
         break;

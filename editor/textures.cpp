@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gfx/gfx.h"
+#include "layout.h"
 #include "panels.h"
 #include "platform.h"
 #include "widgets.h"
@@ -46,6 +47,9 @@ void read_texture_header(Texture* texture) {
     std::fclose(file);
 }
 
+// Where the name field stands; drawing and editing both use it.
+constexpr int NAME_X = 510, NAME_Y = panel_row_y(0);
+
 static int16_t header_word(const uint8_t* header, int offset) {
     return int16_t(uint16_t(header[offset] | header[offset + 1] << 8));
 }
@@ -57,14 +61,14 @@ void draw_texs_panel() {
 
     draw_bevel(425, 110, 620, 410, STYLE_RAISED);
     std::snprintf(text, sizeof text, " Texture %02d/%02d ", Current, TextureCount - 1);
-    draw_label(460, 115, text, STYLE_RAISED);
+    draw_label(460, PANEL_TITLE_Y, text, STYLE_RAISED);
 
-    draw_label(440, 135, "File", STYLE_FLAT);
-    gfx_bar(510, 135, 610, 150, LIGHT_GREY);
+    draw_label(PANEL_LABEL_X, NAME_Y, "File", STYLE_FLAT);
+    gfx_bar(NAME_X, NAME_Y, 610, NAME_Y + 15, LIGHT_GREY);
     char name[NAME_SIZE];
     std::memcpy(name, t.Name, NAME_SIZE);
     name[NAME_SIZE - 1] = 0;
-    draw_label(510, 135, name, STYLE_SUNKEN);
+    draw_label(NAME_X, NAME_Y, name, STYLE_SUNKEN);
 
     draw_label(460, 165, t.Found == 1 ? "  Texture info  " : " File not found ", STYLE_RAISED);
 
@@ -92,11 +96,11 @@ void texs_panel_click() {
     if (Current < 0 || Current >= TextureCount) return;
     Texture& t = Textures[Current];
     t.Name[NAME_SIZE - 1] = 0;
-    edit_text(510, 135, t.Name, 11);
+    edit_text(NAME_X, NAME_Y, t.Name, 11);
     // What is left of a longer name after the terminator goes, so files stay tidy.
     const size_t length = std::strlen(t.Name);
     std::memset(t.Name + length, 0, NAME_SIZE - length);
-    draw_label(510, 135, t.Name, STYLE_SUNKEN);
+    draw_label(NAME_X, NAME_Y, t.Name, STYLE_SUNKEN);
     read_texture_header(&t);
     draw_panel();
 }

@@ -4,6 +4,7 @@
 #include "edit_ops.h"
 #include "gfx/gfx.h"
 #include "input.h"
+#include "layout.h"
 #include "map_view.h"
 #include "model.h"
 #include "panels.h"
@@ -41,8 +42,9 @@ void editor_init() {
 void draw_screen_frame() {
     gfx_bar(0, 0, 639, 479, LIGHT_GREY);
     draw_bevel(5, 40, 635, 475, STYLE_SUNKEN);
-    draw_bevel(184, 450, 630, 470, STYLE_RAISED); // prompt box
-    draw_bevel(10, 450, 179, 470, STYLE_RAISED);  // coordinate box
+    draw_bevel(PROMPT_BOX.X1, PROMPT_BOX.Y1, PROMPT_BOX.X2, PROMPT_BOX.Y2, STYLE_RAISED);
+    draw_bevel(COORDINATE_BOX.X1, COORDINATE_BOX.Y1, COORDINATE_BOX.X2, COORDINATE_BOX.Y2,
+               STYLE_RAISED);
 }
 
 void draw_title() {
@@ -71,7 +73,7 @@ void draw_menu_bar() {
 }
 
 void clear_prompt() {
-    gfx_bar(185, 451, 629, 469, LIGHT_GREY);
+    gfx_bar(PROMPT_BOX.X1 + 1, PROMPT_BOX.Y1 + 1, PROMPT_BOX.X2 - 1, PROMPT_BOX.Y2 - 1, LIGHT_GREY);
 }
 
 void menu_click() {

@@ -9,6 +9,7 @@
 
 #include "common/safe_file.h"
 #include "gfx/gfx.h"
+#include "layout.h"
 #include "map_view.h"
 #include "model.h"
 #include "panels.h"
@@ -29,9 +30,9 @@ enum : int16_t {
 };
 
 void ask_file_name() {
-    draw_text(188, 456, "File: ");
+    draw_text(PROMPT_TEXT_X, PROMPT_TEXT_Y, "File: ");
     ZoneName[NAME_SIZE - 1] = 0;
-    edit_text(238, 454, ZoneName, 11);
+    edit_text(PROMPT_FIELD_X, PROMPT_FIELD_Y, ZoneName, 11);
     if (!std::strchr(ZoneName, '.')) {
         char name[NAME_SIZE + 4];
         std::snprintf(name, sizeof name, "%s.ZON", ZoneName);

@@ -18,7 +18,8 @@ namespace {
 
 const char* const USAGE =
     "Usage: korvane [--headless] [--script FILE] [--frames N] [--shot N:FILE.png]...\n"
-    "               [--bench] [--fps N] [--record FILE] [--help] [--version]\n";
+    "               [--bench] [--fps N] [--record FILE] [--frame-crc FILE]\n"
+    "               [--help] [--version]\n";
 
 const char* const HELP =
     "Runs the Korvane demo in the current directory: reads MATH.TBL, KORVANE.ZON and\n"
@@ -31,6 +32,7 @@ const char* const HELP =
     "  --bench            print frames, seconds, frames per second and ns per pixel\n"
     "  --fps N            frames per second in the window (default 12; 0: unlimited)\n"
     "  --record FILE      write the input of this run as a script that replays it\n"
+    "  --frame-crc FILE   write the CRC-32 of every frame's pixels, one line a frame\n"
     "  --help, --version  this text; the version\n"
     "\n"
     "Keys: arrows walk and turn, Alt+arrows step sideways, Tab jumps, W/X tilt the view,\n"
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
     host.Title = "Korvane";
     host.Program = "korvane";
     const char* script_file = nullptr;
+    const char* frame_crc_file = nullptr;
     long frames = 0;
     std::vector<ScriptEvent> shots;
 
@@ -98,6 +101,8 @@ int main(int argc, char** argv) {
             host.Fps = static_cast<int>(number_argument("--fps", value(), 0, 1000));
         } else if (option == "--record") {
             session.RecordFile = value();
+        } else if (option == "--frame-crc") {
+            frame_crc_file = value();
         } else if (option == "--help" || option == "-h") {
             std::fputs(USAGE, stdout);
             std::fputs(HELP, stdout);
@@ -135,6 +140,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         safe_abandon(&probe);
+    }
+
+    if (frame_crc_file != nullptr) {
+        session.FrameCrcFile = std::fopen(frame_crc_file, "w");
+        if (session.FrameCrcFile == nullptr) {
+            std::fprintf(stderr, "korvane: cannot write %s\n", frame_crc_file);
+            return 1;
+        }
     }
 
     host.Backend = session.Headless ? HOST_HEADLESS : HOST_WINDOW;

@@ -109,6 +109,27 @@ void write_recording() {
     std::fprintf(stderr, "korvane: cannot write %s\n", path.c_str());
 }
 
+// CRC-32 (the polynomial of zip and PNG, reflected, 0xEDB88320).
+uint32_t crc32(const uint8_t* bytes, size_t count) {
+    static uint32_t table[256];
+    if (table[1] == 0) {
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+            table[i] = c;
+        }
+    }
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < count; ++i) crc = (crc >> 8) ^ table[(crc ^ bytes[i]) & 0xFF];
+    return ~crc;
+}
+
+void write_frame_crc(int32_t pass) {
+    const uint8_t* pixels = host_pixels();
+    size_t count = static_cast<size_t>(host_width()) * static_cast<size_t>(host_height());
+    std::fprintf(Config.FrameCrcFile, "%d %08x\n", pass, crc32(pixels, count));
+}
+
 void print_bench() {
     if (!LoopStarted) return;
     double seconds = std::chrono::duration<double>(LoopEnd - LoopStart).count();
@@ -127,6 +148,17 @@ void print_bench() {
 void at_exit() {
     if (Config.RecordFile != nullptr) write_recording();
     if (Config.Bench) print_bench();
+    if (Config.FrameCrcFile != nullptr) {
+        bool ok = std::ferror(Config.FrameCrcFile) == 0;
+        if (std::fclose(Config.FrameCrcFile) != 0) ok = false;
+        Config.FrameCrcFile = nullptr;
+        if (!ok) {
+            // The checksums the run was asked for are missing: the run failed.
+            std::fprintf(stderr, "korvane: cannot write the frame checksums\n");
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
+    }
 }
 
 } // namespace
@@ -223,6 +255,7 @@ void session_before_pass(int32_t pass) {
 
 void session_after_frame(int32_t pass) {
     LoopEnd = std::chrono::steady_clock::now();
+    if (Config.FrameCrcFile != nullptr) write_frame_crc(pass);
     while (NextEvent < Config.Input.Events.size() && Config.Input.Events[NextEvent].Pass == pass &&
            Config.Input.Events[NextEvent].Kind == SCRIPT_SHOT) {
         const std::string& file = Config.Input.Events[NextEvent].File;

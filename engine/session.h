@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "script.h"
 
@@ -13,6 +14,9 @@ struct SessionConfig {
     Script Input;
     bool Bench = false;
     const char* RecordFile = nullptr;
+    // --frame-crc: one line per presented frame, "PASS CRC" (CRC-32 of the graphics
+    // screen's pixel indices, 8 hexadecimal digits); null = none.
+    std::FILE* FrameCrcFile = nullptr;
 };
 
 // Installs the idle hook that answers waits from the script. Before text output starts.
@@ -21,7 +25,7 @@ void session_start(const SessionConfig& config);
 void session_prompt_answered(int32_t key);
 // Before player_control of pass `pass` (from 1): live events, the script's events.
 void session_before_pass(int32_t pass);
-// After the frame of that pass is presented: screenshots.
+// After the frame of that pass is presented: its checksum line, screenshots.
 void session_after_frame(int32_t pass);
 // What the idle hook does; for callers that chain their own hook in front of it.
 void session_idle();

@@ -1,7 +1,7 @@
 // flipreel: builds one texture file with several animation frames from a list file.
 //
 // The list holds whitespace-separated tokens: the frame count A, a multiplier B, the
-// rate in frames per second, then the GIF pictures of the A x B frames in order.
+// rate in frames per second, then the pictures (GIF or PNG) of the A x B frames in order.
 //   flipreel anim.lst   reads ANIM.LST, writes ANIM.TEX next to it.
 #include <cctype>
 #include <cerrno>
@@ -147,10 +147,11 @@ int main(int argc, char** argv) {
         if (next_token(&name)) {
             if (!decode_picture(name, SrcBMP, &picture)) fail();
             if (picture.Columns != first.Columns || picture.Rows != first.Rows) {
-                report_picture(name, std::to_string(picture.Columns) + " x " +
-                                         std::to_string(picture.Rows) + ", not " +
-                                         std::to_string(first.Columns) + " x " +
-                                         std::to_string(first.Rows) + " like the first picture");
+                report_picture(picture, name,
+                               std::to_string(picture.Columns) + " x " +
+                                   std::to_string(picture.Rows) + ", not " +
+                                   std::to_string(first.Columns) + " x " +
+                                   std::to_string(first.Rows) + " like the first picture");
                 fail();
             }
             map_picture(SrcBMP, picture, palette, DestBMP);

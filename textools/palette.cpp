@@ -17,25 +17,30 @@ int read_palette(uint8_t palette[PALETTE_BYTES], const char* name) {
     return 1;
 }
 
+uint8_t nearest_colour(const uint8_t palette[PALETTE_BYTES], int red, int green, int blue) {
+    int best = 16;
+    int32_t best_distance = INT32_MAX;
+    for (int j = 16; j < 256; ++j) {
+        int32_t dr = red - palette[j * 3];
+        int32_t dg = green - palette[j * 3 + 1];
+        int32_t db = blue - palette[j * 3 + 2];
+        int32_t distance = dr * dr + dg * dg + db * db;
+        if (distance < best_distance) {
+            best_distance = distance;
+            best = j;
+        }
+    }
+    return static_cast<uint8_t>(best);
+}
+
+ColourMatcher::ColourMatcher(const uint8_t palette[PALETTE_BYTES]) : Known(64 * 64 * 64, 0) {
+    std::memcpy(Palette, palette, PALETTE_BYTES);
+}
+
 void build_colour_map(const uint8_t picture_palette[PALETTE_BYTES],
                       const uint8_t palette[PALETTE_BYTES], uint8_t colour_map[256]) {
     colour_map[0] = 0;
-    for (int i = 1; i < 256; ++i) {
-        int32_t r = picture_palette[i * 3];
-        int32_t g = picture_palette[i * 3 + 1];
-        int32_t b = picture_palette[i * 3 + 2];
-        int best = 16;
-        int32_t best_distance = INT32_MAX;
-        for (int j = 16; j < 256; ++j) {
-            int32_t dr = r - palette[j * 3];
-            int32_t dg = g - palette[j * 3 + 1];
-            int32_t db = b - palette[j * 3 + 2];
-            int32_t distance = dr * dr + dg * dg + db * db;
-            if (distance < best_distance) {
-                best_distance = distance;
-                best = j;
-            }
-        }
-        colour_map[i] = static_cast<uint8_t>(best);
-    }
+    for (int i = 1; i < 256; ++i)
+        colour_map[i] = nearest_colour(palette, picture_palette[i * 3], picture_palette[i * 3 + 1],
+                                       picture_palette[i * 3 + 2]);
 }

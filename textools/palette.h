@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 constexpr int PALETTE_BYTES = 768;
 constexpr int SHADE_LEVELS = 16;
@@ -21,3 +22,23 @@ int read_palette(uint8_t palette[PALETTE_BYTES], const char* name);
 // always 0; equal distances keep the lower index.
 void build_colour_map(const uint8_t picture_palette[PALETTE_BYTES],
                       const uint8_t palette[PALETTE_BYTES], uint8_t colour_map[256]);
+
+// The nearest palette index (16 to 255) to one 6-bit colour by the distance above, ties
+// to the lower index.
+uint8_t nearest_colour(const uint8_t palette[PALETTE_BYTES], int red, int green, int blue);
+
+// nearest_colour for the pixels of true-colour pictures: each of the 64 x 64 x 64 colours
+// is searched once and then remembered.
+class ColourMatcher {
+  public:
+    explicit ColourMatcher(const uint8_t palette[PALETTE_BYTES]);
+    uint8_t nearest(int red, int green, int blue) {
+        uint8_t& known = Known[(red << 12) | (green << 6) | blue];
+        if (known == 0) known = nearest_colour(Palette, red, green, blue);
+        return known;
+    }
+
+  private:
+    uint8_t Palette[PALETTE_BYTES];
+    std::vector<uint8_t> Known; // 0 until searched (the answers are 16 to 255)
+};

@@ -1,7 +1,10 @@
-// picbake: turns one GIF picture into a texture file with one frame.
+// picbake: turns one picture into a texture file with one frame.
 //
 //   picbake wall.gif   reads WALL.GIF (found whatever its case) and PALETTE.PAL,
 //                      writes WALL.TEX next to the picture.
+//   picbake wall.png   reads wall.png when that file holds a PNG picture (otherwise
+//                      WALL.GIF as above), writes WALL.TEX.
+// Whether a picture is a GIF or a PNG is told by its contents, not by its name.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,7 +24,8 @@ int main(int argc, char** argv) {
         print_usage("        PICBAKE file.GIF\n");
         return 1;
     }
-    std::string picture_name = dos_with_extension(argv[1], ".GIF");
+    std::string picture_name =
+        picture_is_png(argv[1]) ? std::string(argv[1]) : dos_with_extension(argv[1], ".GIF");
 
     SrcBMP = static_cast<uint8_t*>(std::malloc(PICTURE_BYTES));
     if (!SrcBMP) {

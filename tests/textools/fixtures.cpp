@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gif_lib.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +63,93 @@ bool write_gif(const std::string& path, const TestGif& gif) {
     }
     GifFreeMapObject(map);
     return EGifCloseFile(file, &error) == GIF_OK && ok;
+}
+
+static void append_bytes(png_structp png, png_bytep data, size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+static void flush_nothing(png_structp) {}
+
+std::vector<uint8_t> png_bytes(const TestPng& t) {
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    int channels = t.ColourType == 0 || t.ColourType == 3 ? 1
+                   : t.ColourType == 4                    ? 2
+                   : t.ColourType == 2                    ? 3
+                                                          : 4;
+    size_t row_bytes = (static_cast<size_t>(t.Width) * channels * t.Depth + 7) / 8;
+    std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(t.Height),
+                                           std::vector<uint8_t>(row_bytes, 0));
+    for (int y = 0; y < t.Height; ++y)
+        for (int i = 0; i < t.Width * channels; ++i) {
+            unsigned v = t.Samples[static_cast<size_t>(y) * t.Width * channels + i];
+            std::vector<uint8_t>& row = rows[static_cast<size_t>(y)];
+            if (t.Depth == 16) {
+                row[i * 2] = static_cast<uint8_t>(v >> 8);
+                row[i * 2 + 1] = static_cast<uint8_t>(v);
+            } else if (t.Depth == 8) {
+                row[i] = static_cast<uint8_t>(v);
+            } else {
+                int bit = i * t.Depth;
+                row[bit / 8] |= static_cast<uint8_t>(v << (8 - t.Depth - bit % 8));
+            }
+        }
+    std::vector<png_bytep> pointers;
+    for (auto& row : rows) pointers.push_back(row.data());
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, append_bytes, flush_nothing);
+    png_set_IHDR(png, info, t.Width, t.Height, t.Depth, t.ColourType,
+                 t.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (t.ColourType == 3) {
+        std::vector<png_color> colours;
+        for (size_t i = 0; i + 2 < t.Colours.size(); i += 3)
+            colours.push_back({t.Colours[i], t.Colours[i + 1], t.Colours[i + 2]});
+        png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+        if (!t.PaletteAlpha.empty())
+            png_set_tRNS(png, info, t.PaletteAlpha.data(), static_cast<int>(t.PaletteAlpha.size()),
+                         nullptr);
+    } else if (!t.Key.empty()) {
+        png_color_16 key = {};
+        if (t.ColourType == 0) {
+            key.gray = t.Key[0];
+        } else {
+            key.red = t.Key[0];
+            key.green = t.Key[1];
+            key.blue = t.Key[2];
+        }
+        png_set_tRNS(png, info, nullptr, 0, &key);
+    }
+    if (t.Gamma) {
+        png_set_gAMA(png, info, 2.2);
+        png_set_cHRM(png, info, 0.3127, 0.329, 0.64, 0.33, 0.3, 0.6, 0.15, 0.06);
+    }
+    png_write_info(png, info);
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+bool write_png(const std::string& path, const TestPng& png) {
+    std::vector<uint8_t> bytes = png_bytes(png);
+    if (bytes.empty()) return false;
+    write_file(path, bytes);
+    return true;
+}
+
+uint32_t png_crc(const uint8_t* data, size_t size) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return crc ^ 0xFFFFFFFFu;
 }
 
 TestGif noise_gif(int width, int height, int bits, uint32_t seed) {

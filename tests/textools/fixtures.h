@@ -35,6 +35,26 @@ struct Decoded {
     std::vector<uint8_t> Palette; // 768 bytes, 6-bit, missing entries black
     int Transparent = -1;
 };
+// A PNG picture as libpng's encoder writes it. Samples hold the channels of every pixel
+// (1 grey, 2 grey and alpha, 3 RGB, 4 RGBA, 1 index) at the file's bit depth.
+struct TestPng {
+    int Width = 0;
+    int Height = 0;
+    int ColourType = 2; // the PNG colour type: 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
+    int Depth = 8;
+    bool Interlaced = false;
+    std::vector<uint16_t> Samples;
+    std::vector<uint8_t> Colours;      // palette pictures: 8-bit red, green, blue per entry
+    std::vector<uint8_t> PaletteAlpha; // palette pictures: a transparency chunk when not empty
+    std::vector<uint16_t> Key;         // grey or RGB pictures: the see-through colour key
+    bool Gamma = false;                // gAMA and cHRM chunks that no reader should apply
+};
+bool write_png(const std::string& path, const TestPng& png);
+// The file's bytes.
+std::vector<uint8_t> png_bytes(const TestPng& png);
+// The CRC of a PNG chunk over its type and data.
+uint32_t png_crc(const uint8_t* data, size_t size);
+
 // giflib's decoding of the first image.
 Decoded giflib_decode(const std::string& path);
 // KelGif's decoding of the same file.
