@@ -3,12 +3,11 @@
 // checks the whole file before it replaces anything in the tables.
 #include "zone_io.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
+#include "common/safe_file.h"
 #include "gfx/gfx.h"
 #include "layout.h"
 #include "map_view.h"
@@ -135,32 +134,10 @@ bool write_zone_file(const char* path) {
     if (!path || !path[0]) return false;
     // An existing file of the same name in another case is the one replaced, as on DOS.
     const std::string target = platform_find_file(path);
-    // A file that could not be opened for writing is not replaced either.
-    std::error_code error;
-    if (std::filesystem::exists(target, error)) {
-        std::FILE* existing = std::fopen(target.c_str(), "ab");
-        if (!existing) return false;
-        std::fclose(existing);
-    }
-    std::string temp;
-    std::FILE* f = nullptr;
-    for (int attempt = 0; attempt < 100 && !f; ++attempt) {
-        temp = target + ".tmp" + (attempt ? std::to_string(attempt) : std::string());
-        f = std::fopen(temp.c_str(), "wbx"); // never over an existing file
-        if (!f && errno != EEXIST) break;
-    }
-    if (!f) return false;
-
-    write_zone(f);
-    bool ok = std::fflush(f) == 0 && !std::ferror(f);
-    ok = std::fclose(f) == 0 && ok;
-    // The new file keeps the old one's permissions.
-    const auto old = std::filesystem::status(target, error);
-    if (ok && !error && std::filesystem::exists(old))
-        std::filesystem::permissions(temp, old.permissions(), error);
-    if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
+    SafeFile out;
+    if (!safe_open(&out, target)) return false;
+    write_zone(out.File);
+    return safe_commit(&out);
 }
 
 // ---- reading --------------------------------------------------------------------------

@@ -19,8 +19,8 @@ void write_word(std::FILE* file, int16_t word);
 int16_t read_word(std::FILE* file);
 
 // The work behind save_zone and load_zone, without prompt or drawing.
-// write_zone_file writes under a temporary name in the same directory and renames it over
-// path only when every byte was written and flushed; returns false on any failure.
+// write_zone_file replaces path through the safe writer (common/safe_file.h): the file
+// appears only when every byte was written and flushed; returns false on any failure.
 bool write_zone_file(const char* path);
 // read_zone_file loads path (found as DOS would, case-insensitively) into the model and
 // rebuilds the use counts. A file that cannot be opened, does not start with the zone

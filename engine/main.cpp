@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/safe_file.h"
 #include "engine.h"
 #include "host/host.h"
 #include "platform/platform.h"
@@ -182,14 +183,12 @@ int main(int argc, char** argv) {
 
     if (session.RecordFile != nullptr) {
         // The recording is written at the end; find out now whether it can be.
-        std::string temporary = std::string(session.RecordFile) + ".tmp";
-        std::FILE* probe = std::fopen(temporary.c_str(), "wb");
-        if (probe == nullptr) {
+        SafeFile probe;
+        if (!safe_open(&probe, session.RecordFile)) {
             std::fprintf(stderr, "korvane: cannot write %s\n", session.RecordFile);
             return 1;
         }
-        std::fclose(probe);
-        std::remove(temporary.c_str());
+        safe_abandon(&probe);
     }
 
     if (frame_crc_file != nullptr) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/safe_file.h"
 #include "engine.h"
 #include "host/host.h"
 #include "platform/platform.h"
@@ -103,13 +104,8 @@ void record_mouse(int32_t pass) {
 
 void write_recording() {
     std::string path = Config.RecordFile;
-    std::string temporary = path + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
     std::string text = "# korvane input recording\n" + script_format(Recorded);
-    bool ok = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (out != nullptr && std::fclose(out) != 0) ok = false;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return;
-    std::remove(temporary.c_str());
+    if (safe_write_file(path, text.data(), text.size(), nullptr)) return;
     std::fprintf(stderr, "korvane: cannot write %s\n", path.c_str());
 }
 

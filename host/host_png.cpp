@@ -6,8 +6,9 @@
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include "common/safe_file.h"
 
 static uint8_t widen(uint8_t v6) {
     return uint8_t((v6 & 63) * 4 + (v6 & 63) / 16);
@@ -48,19 +49,13 @@ int host_write_png(const char* file, const uint8_t* indices, int width, int heig
     if (!file || !file[0] || !indices || width <= 0 || height <= 0 || width > 65536 ||
         height > 65536)
         return -1;
-    std::string temp = std::string(file) + ".tmp" + std::to_string(getpid());
-    FILE* out = std::fopen(temp.c_str(), "wb");
-    if (!out) return -1;
+    SafeFile out;
+    if (!safe_open(&out, file)) return -1;
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; y++)
         rows[size_t(y)] = const_cast<png_bytep>(indices) + size_t(y) * width;
-    bool ok = write_rows(out, rows.data(), width, height, rgb6);
-    ok = std::fflush(out) == 0 && ok;
-    ok = fsync(fileno(out)) == 0 && ok;
-    ok = std::fclose(out) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), file) == 0) return 0;
-    std::remove(temp.c_str());
-    return -1;
+    if (!write_rows(out.File, rows.data(), width, height, rgb6)) return -1; // out is removed
+    return safe_commit(&out) ? 0 : -1;
 }
 
 int host_save_png(const char* file) {

@@ -1,8 +1,5 @@
 #include "dosname.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <cstring>
 
 static char ascii_upper(char c) {
@@ -33,23 +30,6 @@ static bool same_ignoring_case(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
         if (ascii_upper(*a) != ascii_upper(*b)) return false;
     return *a == *b;
-}
-
-std::string dos_find(const std::string& path) {
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0) return path;
-    std::string dir, base;
-    dos_split(path, &dir, &base);
-    if (base.empty()) return path;
-    DIR* listing = opendir(dir.empty() ? "." : dir.c_str());
-    if (!listing) return path;
-    std::string found;
-    while (const dirent* entry = readdir(listing)) {
-        if (!same_ignoring_case(entry->d_name, base.c_str())) continue;
-        if (found.empty() || std::strcmp(entry->d_name, found.c_str()) < 0) found = entry->d_name;
-    }
-    closedir(listing);
-    return found.empty() ? path : dir + found;
 }
 
 bool dos_ends_with(const std::string& name, const char* suffix) {

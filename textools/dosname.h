@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "common/dos_find.h" // dos_find: an existing file whatever the case of its name
+
 // Splits a path after its last '/': "maps/wall.gif" gives "maps/" and "wall.gif".
 void dos_split(const std::string& path, std::string* dir, std::string* base);
 
@@ -12,11 +14,6 @@ void dos_split(const std::string& path, std::string* dir, std::string* base);
 // replaced by extension (appended when it has no dot): ("maps/a.b.gif", ".TEX") gives
 // "maps/A.TEX", ("wall", ".GIF") gives "WALL.GIF".
 std::string dos_with_extension(const std::string& path, const char* extension);
-
-// The name of an existing file that matches path: path itself when it exists, else the
-// entry of its directory whose name equals the base ignoring case (the first in byte
-// order when several do). Returns path unchanged when nothing matches.
-std::string dos_find(const std::string& path);
 
 // True when name ends in suffix, ignoring case.
 bool dos_ends_with(const std::string& name, const char* suffix);

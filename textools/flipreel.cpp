@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/safe_file.h"
 #include "convert.h"
 #include "dosname.h"
-#include "outfile.h"
 #include "palette.h"
 #include "texture.h"
 
@@ -22,7 +22,7 @@ static uint8_t* DestBMP = nullptr;
 
 static FILE* List = nullptr;
 static std::string ListName;
-static OutputFile Out;
+static SafeFile Out;
 
 // The next whitespace-separated token of the list; false at its end.
 static bool next_token(std::string* token) {
@@ -52,7 +52,7 @@ static bool parse_number(const std::string& token, int32_t* value) {
 }
 
 [[noreturn]] static void fail() {
-    output_abandon(&Out);
+    safe_abandon(&Out);
     if (List) std::fclose(List);
     std::exit(1);
 }
@@ -72,7 +72,7 @@ static int32_t read_number(const char* what) {
 }
 
 static void write_or_fail(const void* data, size_t size) {
-    if (!output_write(&Out, data, size)) {
+    if (!safe_write(&Out, data, size)) {
         std::printf("Cannot save to TEX file %s !\n", Out.Path.c_str());
         fail();
     }
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
         std::printf("Cannot use list file %s: its texture would overwrite it!\n", ListName.c_str());
         fail();
     }
-    if (!output_open(&Out, dos_with_extension(argv[1], ".TEX"))) {
+    if (!safe_open(&Out, dos_with_extension(argv[1], ".TEX"))) {
         std::printf("Cannot open TEX file!\n");
         fail();
     }
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     }
     std::fclose(List);
     List = nullptr;
-    if (!output_commit(&Out)) {
+    if (!safe_commit(&Out)) {
         std::printf("Cannot save to TEX file %s !\n", Out.Path.c_str());
         return 1;
     }

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/safe_file.h"
 #include "convert.h"
 #include "dosname.h"
-#include "outfile.h"
 #include "palette.h"
 #include "texture.h"
 
@@ -54,12 +54,11 @@ int main(int argc, char** argv) {
     encode_texture_header(header, header_bytes);
 
     std::string texture_name = dos_with_extension(argv[1], ".TEX");
-    OutputFile out;
+    SafeFile out;
     size_t frame_bytes = static_cast<size_t>(picture.Columns) * picture.Rows;
-    if (!output_open(&out, texture_name) ||
-        !output_write(&out, header_bytes, sizeof(header_bytes)) ||
-        !output_write(&out, DestBMP, frame_bytes) || !output_commit(&out)) {
-        output_abandon(&out);
+    if (!safe_open(&out, texture_name) || !safe_write(&out, header_bytes, sizeof(header_bytes)) ||
+        !safe_write(&out, DestBMP, frame_bytes) || !safe_commit(&out)) {
+        safe_abandon(&out);
         std::printf("Cannot save to TEX file %s !\n", texture_name.c_str());
         return 1;
     }

@@ -5,7 +5,6 @@
 
 #include "dosname.h"
 #include "fixtures.h"
-#include "outfile.h"
 #include "palette.h"
 #include "texture.h"
 
@@ -123,40 +122,6 @@ struct DirTest : ::testing::Test {
     }
     void TearDown() override { remove_tree(Dir); }
 };
-
-TEST_F(DirTest, FindIgnoresCaseOfTheBaseOnly) {
-    write_file(Dir + "/wall.gif", {1});
-    write_file(Dir + "/Exact.GIF", {2});
-    write_file(Dir + "/exact.gif", {3});
-    EXPECT_EQ(dos_find(Dir + "/WALL.GIF"), Dir + "/wall.gif");
-    EXPECT_EQ(dos_find(Dir + "/exact.gif"), Dir + "/exact.gif"); // exact name first
-    EXPECT_EQ(dos_find(Dir + "/EXACT.GIF"), Dir + "/Exact.GIF"); // first in byte order
-    EXPECT_EQ(dos_find(Dir + "/NONE.GIF"), Dir + "/NONE.GIF");
-    std::string upper = Dir + "/SUB";
-    ASSERT_EQ(mkdir(upper.c_str(), 0755), 0);
-    write_file(upper + "/pic.gif", {4});
-    EXPECT_EQ(dos_find(Dir + "/SUB/PIC.GIF"), Dir + "/SUB/pic.gif");
-    EXPECT_EQ(dos_find(Dir + "/sub/PIC.GIF"), Dir + "/sub/PIC.GIF"); // directory keeps its case
-}
-
-TEST_F(DirTest, OutputAppearsOnlyWhenCommitted) {
-    std::string target = Dir + "/OUT.TEX";
-    write_file(target, {9, 9});
-    OutputFile out;
-    ASSERT_TRUE(output_open(&out, target));
-    ASSERT_TRUE(output_write(&out, "abc", 3));
-    EXPECT_EQ(read_file(target), (std::vector<uint8_t>{9, 9}));
-    output_abandon(&out);
-    EXPECT_EQ(read_file(target), (std::vector<uint8_t>{9, 9}));
-    EXPECT_EQ(list_dir(Dir), std::vector<std::string>{"OUT.TEX"});
-
-    OutputFile again;
-    ASSERT_TRUE(output_open(&again, target));
-    ASSERT_TRUE(output_write(&again, "abc", 3));
-    ASSERT_TRUE(output_commit(&again));
-    EXPECT_EQ(read_file(target), (std::vector<uint8_t>{'a', 'b', 'c'}));
-    EXPECT_EQ(list_dir(Dir), std::vector<std::string>{"OUT.TEX"});
-}
 
 TEST_F(DirTest, ReadPaletteFindsAnyCaseAndZeroFillsShortFiles) {
     uint8_t palette[768];

@@ -322,12 +322,12 @@ TEST_F(ToolDir, FlipreelFailures) {
     EXPECT_EQ(r.Output, "Cannot use list file SELF.TEX: its texture would overwrite it!\n");
     EXPECT_EQ(read_file(path("self.tex")).size(), 12u);
 
-    // A list whose texture name leaves no room for the temporary name.
-    std::string long_name(245, 'a');
+    // The longest valid names work: the temporary file's name is kept short.
+    std::string long_name(250, 'a');
     list(long_name + ".lst", "1 1 0 f1.gif");
     r = flipreel({long_name + ".lst"});
-    EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_EQ(r.Output, "Cannot open TEX file!\n");
+    EXPECT_EQ(r.ExitCode, 0) << r.Output;
+    EXPECT_EQ(read_file(path(std::string(250, 'A') + ".TEX")).size(), 64u + 4u * 2u);
 
     ASSERT_EQ(std::remove(path("PALETTE.PAL").c_str()), 0);
     list("anim.lst", "1 1 0 f1.gif");

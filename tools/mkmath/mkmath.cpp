@@ -9,6 +9,8 @@
 #include <numbers>
 #include <string>
 
+#include "common/safe_file.h"
+
 static void put_value(uint8_t* out, int32_t value) {
     uint32_t bits = static_cast<uint32_t>(value);
     for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(bits >> (8 * i));
@@ -30,13 +32,7 @@ int main(int argc, char** argv) {
                   static_cast<int32_t>(std::lround(std::cos(radians) * 65536.0)));
     }
 
-    // Written beside the target and renamed over it only when complete.
-    std::string temporary = path + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    bool ok = out != nullptr && std::fwrite(table, 1, sizeof table, out) == sizeof table;
-    if (out != nullptr && std::fclose(out) != 0) ok = false;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    if (!safe_write_file(path, table, sizeof table, nullptr)) {
         std::fprintf(stderr, "mkmath: cannot write %s\n", path.c_str());
         return 1;
     }

@@ -8,14 +8,13 @@
 // shading finds neighbouring entries of one ramp. The 16 shade tables darken every entry step by
 // step: table 0 holds the full colours, table 15 is nearly black, and each entry is the nearest of
 // the colours 16 to 255 to the darkened colour.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "common/safe_file.h"
 
 struct Rgb {
     double R, G, B; // 8-bit scale
@@ -161,16 +160,9 @@ int main(int argc, char** argv) {
     }
     build_palette();
 
-    // Write under a temporary name and rename when complete.
-    std::string temp = std::string(argv[1]) + ".tmp";
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    bool ok = file && std::fwrite(Palette, 1, sizeof(Palette), file) == sizeof(Palette) &&
-              std::fwrite(Shades, 1, sizeof(Shades), file) == sizeof(Shades);
-    if (file) ok = std::fflush(file) == 0 && fsync(fileno(file)) == 0 && ok;
-    if (file) ok = std::fclose(file) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), argv[1]) == 0;
-    if (!ok) {
-        std::remove(temp.c_str());
+    SafeFile out;
+    if (!safe_open(&out, argv[1]) || !safe_write(&out, Palette, sizeof(Palette)) ||
+        !safe_write(&out, Shades, sizeof(Shades)) || !safe_commit(&out)) {
         std::fprintf(stderr, "mkpalette: cannot write %s\n", argv[1]);
         return 1;
     }

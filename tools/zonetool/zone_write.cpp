@@ -1,12 +1,8 @@
 #include "zone_write.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "common/safe_file.h"
 
 namespace {
 
@@ -87,37 +83,8 @@ std::vector<uint8_t> zone_bytes(const Zone& zone) {
 
 bool write_file_safely(const std::string& path, const std::vector<uint8_t>& bytes,
                        std::string* error) {
-    std::string temp = path + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
-        *error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += size_t(n);
-    }
-    int saved = errno;
-    if (ok && fsync(fd) != 0) ok = false, saved = errno;
-    // mkstemp makes the file private; give it the usual permissions of a new file.
-    mode_t mask = umask(0);
-    umask(mask);
-    if (ok && fchmod(fd, 0666 & ~mask) != 0) ok = false, saved = errno;
-    if (close(fd) != 0 && ok) ok = false, saved = errno;
-    if (ok && std::rename(name.data(), path.c_str()) != 0) ok = false, saved = errno;
-    if (!ok) {
-        std::remove(name.data());
-        *error = "cannot write " + path + ": " + std::strerror(saved != 0 ? saved : EIO);
-        return false;
-    }
-    return true;
+    int why = 0;
+    if (safe_write_file(path, bytes.data(), bytes.size(), &why)) return true;
+    *error = "cannot write " + path + ": " + std::strerror(why);
+    return false;
 }

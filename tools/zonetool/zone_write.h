@@ -11,8 +11,7 @@
 // and field as the file defines them; the 'P' chunk's reserved word is written as 0.
 std::vector<uint8_t> zone_bytes(const Zone& zone);
 
-// Writes bytes to path through a temporary file in the same directory that is flushed
-// and renamed over path. On failure the old file is untouched, the temporary file is
-// removed, *error says why and false is returned.
+// Writes bytes to path through the safe replacing writer. On failure the old file is
+// untouched, *error says why ("cannot write PATH: reason") and false is returned.
 bool write_file_safely(const std::string& path, const std::vector<uint8_t>& bytes,
                        std::string* error);
