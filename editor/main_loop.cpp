@@ -165,8 +165,16 @@ void run_main_loop() {
 int run_editor(int argc, char** argv) {
     bool headless = false;
     const char* script = nullptr;
+    HostConfig config;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
+        std::string window_error;
+        int window_option = host_window_option(argc, argv, &i, &config, &window_error);
+        if (window_option < 0) {
+            std::fprintf(stderr, "zonedit: %s; %s\n", window_error.c_str(), Usage);
+            return 1;
+        }
+        if (window_option > 0) continue;
         if (!std::strcmp(a, "--headless")) {
             headless = true;
         } else if (!std::strcmp(a, "--script")) {
@@ -182,8 +190,9 @@ int run_editor(int argc, char** argv) {
                         "  --headless     run without a window (for scripts and tests)\n"
                         "  --script FILE  take mouse and keyboard input from FILE\n"
                         "  --help         show this text\n"
-                        "  --version      show the version\n",
-                        Usage);
+                        "  --version      show the version\n"
+                        "The window:\n%s",
+                        Usage, host_window_settings_help().c_str());
             return 0;
         } else if (!std::strcmp(a, "--version")) {
             std::printf("zonedit 2.5\n");
@@ -202,7 +211,6 @@ int run_editor(int argc, char** argv) {
         }
     }
 
-    HostConfig config;
     config.Backend = headless ? HOST_HEADLESS : HOST_WINDOW;
     config.Title = "Zone Editor";
     config.Program = "zonedit";
