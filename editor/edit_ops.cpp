@@ -7,9 +7,8 @@
 #include "map_view.h"
 #include "model.h"
 #include "panels.h"
+#include "picking.h"
 #include "textures.h"
-
-constexpr int POINT_LIST_ROWS = 18;
 
 void add_point() {
     if (PointCount >= POINT_LIMIT) return;
@@ -18,7 +17,7 @@ void add_point() {
     ListCount = PointCount;
     // Scroll the list so that the new point shows in its last row.
     if (Current < 0) Current = 0;
-    if (PointCount - POINT_LIST_ROWS >= Current) Current = int16_t(PointCount - POINT_LIST_ROWS);
+    if (PointCount - PANEL_LIST_ROWS >= Current) Current = int16_t(PointCount - PANEL_LIST_ROWS);
 }
 
 void add_object() {
@@ -34,7 +33,7 @@ void add_object() {
 }
 
 static bool pointer_in_map() {
-    return PointerX > 10 && PointerX < 410 && PointerY > 45 && PointerY < 445;
+    return strictly_inside(Regions[REGION_MAP_VIEW], PointerX, PointerY);
 }
 
 void add_wall() {

@@ -1,4 +1,4 @@
-// Mouse and keyboard services and the picking rules of the editor.
+// Mouse and keyboard services of the editor (the picking rules are in picking.h).
 //
 // Everything is polled: read_pointer updates the pointer state, key_waiting looks
 // without consuming anything, read_key waits. Every polling loop that finds nothing new
@@ -36,25 +36,3 @@ enum ScanCode : int {
     SCAN_INSERT = 0x52,
     SCAN_DELETE = 0x53,
 };
-
-// Screen regions in dispatch order, and the region table.
-enum Region : int {
-    REGION_NONE = -1,
-    REGION_MENU_BAR = 0,
-    REGION_MAP_VIEW = 1,
-    REGION_MODE_BOX = 2,
-    REGION_PANEL = 3,
-    REGION_PREV_NEXT_BAR = 4,
-};
-struct RegionRect {
-    int X1, Y1, X2, Y2;
-};
-extern const RegionRect Regions[5];
-
-bool strictly_inside(const RegionRect& r, int x, int y);
-int region_at(int x, int y);     // the last region strictly containing (x, y), or -1
-int mode_box_cell(int x, int y); // 0..8 for a pointer strictly inside ModeBox
-int panel_row(int x, int y);     // row in Panel; 0 outside it; -1 above row 0
-int panel_row();                 // of the pointer
-int list_row_index();            // the point in the Points list row under the pointer
-// find_point (the first point at exactly (x, y)) is declared with the tables in model.h.

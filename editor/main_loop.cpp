@@ -3,13 +3,14 @@
 
 #include "edit_ops.h"
 #include "gfx/gfx.h"
-#include "host/host.h"
 #include "input.h"
 #include "map_view.h"
 #include "model.h"
 #include "panels.h"
-#include "screen.h"
+#include "picking.h"
+#include "platform.h"
 #include "script.h"
+#include "title_menu.h"
 #include "zone_io.h"
 
 #include <cstdio>
@@ -165,11 +166,10 @@ void run_main_loop() {
 int run_editor(int argc, char** argv) {
     bool headless = false;
     const char* script = nullptr;
-    HostConfig config;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         std::string window_error;
-        int window_option = host_window_option(argc, argv, &i, &config, &window_error);
+        int window_option = platform_window_option(argc, argv, &i, &window_error);
         if (window_option < 0) {
             std::fprintf(stderr, "zonedit: %s; %s\n", window_error.c_str(), Usage);
             return 1;
@@ -192,7 +192,7 @@ int run_editor(int argc, char** argv) {
                         "  --help         show this text\n"
                         "  --version      show the version\n"
                         "The window:\n%s",
-                        Usage, host_window_settings_help().c_str());
+                        Usage, platform_window_help().c_str());
             return 0;
         } else if (!std::strcmp(a, "--version")) {
             std::printf("zonedit 2.5\n");
@@ -211,25 +211,21 @@ int run_editor(int argc, char** argv) {
         }
     }
 
-    config.Backend = headless ? HOST_HEADLESS : HOST_WINDOW;
-    config.Title = "Zone Editor";
-    config.Program = "zonedit";
-    if (host_open(config) != 0) return 1; // the machine has said why, in one line
-    host_set_mode(HOST_MODE_VGA16);
-    gfx_attach(host_pixels());
+    if (!platform_open(headless)) return 1; // the machine has said why, in one line
+    gfx_attach(platform_pixels());
     // Headless without a script nothing can ever happen: an empty script ends the run.
     if (script || headless) {
-        if (script_declares_no_mouse()) host_mouse_set_present(false);
+        if (script_declares_no_mouse()) platform_mouse_set_present(false);
         install_script();
     }
 
     int buttons = 0;
     if (!reset_mouse(&buttons)) {
-        host_close();
+        platform_close();
         return 1;
     }
     editor_init();
     run_main_loop();
-    host_close();
+    platform_close();
     return 0;
 }

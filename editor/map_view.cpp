@@ -4,7 +4,7 @@
 #include "gfx/gfx.h"
 #include "input.h"
 #include "model.h"
-#include "screen.h"
+#include "title_menu.h"
 #include "widgets.h"
 
 #include <cmath>
@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int MAP_SIZE = 8192;
-constexpr int HALF_VIEW = 200; // pixels from the drawing area's corner to the view centre
+constexpr int HALF_VIEW = MAP_HALF_VIEW;
 
 int16_t ShownX = 0, ShownY = 0; // the pair the coordinate box shows
 
@@ -72,10 +72,10 @@ int world_to_screen_y(int wy) {
     return (ViewY - wy) / zoom() + HALF_VIEW;
 }
 int screen_to_world_x(int px) {
-    return (px - 10 - HALF_VIEW) * zoom() + ViewX;
+    return (px - MAP_PICK_LEFT - HALF_VIEW) * zoom() + ViewX;
 }
 int screen_to_world_y(int py) {
-    return ViewY - (py - 45 - HALF_VIEW) * zoom();
+    return ViewY - (py - MAP_PICK_TOP - HALF_VIEW) * zoom();
 }
 
 int16_t snap_to_grid(int w) {

@@ -4,12 +4,11 @@
 
 #include <cstdint>
 
-// Drawing area inside MapView, in screen pixels.
-constexpr int MAP_LEFT = 11, MAP_TOP = 46, MAP_RIGHT = 409, MAP_BOTTOM = 444;
+#include "layout.h" // the drawing area MAP_LEFT .. MAP_BOTTOM and the picking origin
 
-int world_to_screen_x(int wx); // drawing-area coordinates (relative to (11, 46))
+int world_to_screen_x(int wx); // drawing-area coordinates (relative to MAP_LEFT, MAP_TOP)
 int world_to_screen_y(int wy);
-int screen_to_world_x(int px); // from a screen pointer position
+int screen_to_world_x(int px); // from a screen pointer position (see MAP_PICK_LEFT)
 int screen_to_world_y(int py);
 int16_t snap_to_grid(int w);
 

@@ -4,21 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "map_view.h"
-#include "panels.h"
-#include "screen.h"
 #include "textures.h"
 
-Point Points[POINT_CAPACITY];
-Texture Textures[TABLE_CAPACITY];
-Floor Floors[TABLE_CAPACITY];
-Wall Walls[TABLE_CAPACITY];
-Effect Effects[TABLE_CAPACITY];
-Object Objects[TABLE_CAPACITY];
-int16_t PointCount, TextureCount, FloorCount, WallCount, EffectCount, ObjectCount;
-
-char PaletteName[NAME_SIZE];
-PlayerStart Player;
+ZoneModel Zone;
 
 char ZoneName[NAME_SIZE];
 int16_t Mode;
@@ -31,10 +19,6 @@ int16_t GridStep = 128;
 bool ShowGrid = false;
 int16_t CursorX, CursorY;
 bool QuitRequested = false;
-
-Floor FloorTemplate;
-Wall WallTemplate;
-Object ObjectTemplate;
 
 RecordKind mode_kind(int mode) {
     switch (mode) {
@@ -192,13 +176,48 @@ int append_object(int16_t point) {
     return ObjectCount++;
 }
 
+void zone_reset(ZoneModel* zone) {
+    ZoneModel& z = *zone;
+    z.PointCount = z.TextureCount = z.FloorCount = z.WallCount = z.EffectCount = z.ObjectCount = 0;
+
+    set_name(z.PaletteName, "PALETTE.PAL");
+
+    z.Player.X = 4096;
+    z.Player.Y = 4096;
+    z.Player.Height = 64;
+
+    std::memset(&z.FloorTemplate, 0, sizeof z.FloorTemplate);
+    z.FloorTemplate.Flags = 0;
+    z.FloorTemplate.Height = 0;
+    z.FloorTemplate.Texture = NONE;
+    z.FloorTemplate.Effect = NONE;
+
+    std::memset(&z.WallTemplate, 0, sizeof z.WallTemplate);
+    z.WallTemplate.Flags = 0;
+    z.WallTemplate.Texture = NONE;
+    z.WallTemplate.Effect = NONE;
+    z.WallTemplate.Top = 128;
+    z.WallTemplate.Bot = 0;
+    z.WallTemplate.TopFloor = NONE;
+    z.WallTemplate.BotFloor = NONE;
+    z.WallTemplate.Point1 = NONE;
+    z.WallTemplate.Point2 = NONE;
+
+    std::memset(&z.ObjectTemplate, 0, sizeof z.ObjectTemplate);
+    z.ObjectTemplate.Spare = 0;
+    z.ObjectTemplate.Angle = 0;
+    z.ObjectTemplate.Height = 0;
+    z.ObjectTemplate.Texture = NONE;
+    z.ObjectTemplate.Point = NONE;
+}
+
 void editor_reset() {
     MenuLevel = 0;
     Mode = MODE_PREFS;
     Current = -1;
     ListCount = 0;
 
-    PointCount = TextureCount = FloorCount = WallCount = EffectCount = ObjectCount = 0;
+    zone_reset(&Zone);
 
     ViewX = 4096;
     ViewY = 4096;
@@ -206,42 +225,4 @@ void editor_reset() {
     Zoom = 16;
 
     set_name(ZoneName, "NONAME.ZON");
-    set_name(PaletteName, "PALETTE.PAL");
-
-    Player.X = 4096;
-    Player.Y = 4096;
-    Player.Height = 64;
-
-    std::memset(&FloorTemplate, 0, sizeof FloorTemplate);
-    FloorTemplate.Flags = 0;
-    FloorTemplate.Height = 0;
-    FloorTemplate.Texture = NONE;
-    FloorTemplate.Effect = NONE;
-
-    std::memset(&WallTemplate, 0, sizeof WallTemplate);
-    WallTemplate.Flags = 0;
-    WallTemplate.Texture = NONE;
-    WallTemplate.Effect = NONE;
-    WallTemplate.Top = 128;
-    WallTemplate.Bot = 0;
-    WallTemplate.TopFloor = NONE;
-    WallTemplate.BotFloor = NONE;
-    WallTemplate.Point1 = NONE;
-    WallTemplate.Point2 = NONE;
-
-    std::memset(&ObjectTemplate, 0, sizeof ObjectTemplate);
-    ObjectTemplate.Spare = 0;
-    ObjectTemplate.Angle = 0;
-    ObjectTemplate.Height = 0;
-    ObjectTemplate.Texture = NONE;
-    ObjectTemplate.Point = NONE;
-}
-
-void editor_init() {
-    editor_reset();
-    draw_screen_frame();
-    draw_title();
-    draw_map();
-    draw_menu_bar();
-    select_mode();
 }

@@ -116,18 +116,55 @@ struct PlayerStart {
 };
 
 // ---- the zone -------------------------------------------------------------------------
-extern Point Points[POINT_CAPACITY];
-extern Texture Textures[TABLE_CAPACITY];
-extern Floor Floors[TABLE_CAPACITY];
-extern Wall Walls[TABLE_CAPACITY];
-extern Effect Effects[TABLE_CAPACITY];
-extern Object Objects[TABLE_CAPACITY];
-extern int16_t PointCount, TextureCount, FloorCount, WallCount, EffectCount, ObjectCount;
+// Everything a zone file holds, and the templates of new records (whose references point
+// into the tables). It holds no pointer and no view state, so a plain copy of it is a whole
+// snapshot of the zone (what undo keeps and Load stages into).
+struct ZoneModel {
+    Point Points[POINT_CAPACITY];
+    Texture Textures[TABLE_CAPACITY];
+    Floor Floors[TABLE_CAPACITY];
+    Wall Walls[TABLE_CAPACITY];
+    Effect Effects[TABLE_CAPACITY];
+    Object Objects[TABLE_CAPACITY];
+    int16_t PointCount, TextureCount, FloorCount, WallCount, EffectCount, ObjectCount;
 
-extern char PaletteName[NAME_SIZE];
-extern PlayerStart Player;
+    char PaletteName[NAME_SIZE];
+    PlayerStart Player;
+
+    // Templates of new records; only the fields a new record takes from them count
+    // (Floor: Flags Height Texture Effect; Wall: Flags Top Bot Texture Effect TopFloor
+    // BotFloor; Object: Spare Angle Height Texture).
+    Floor FloorTemplate;
+    Wall WallTemplate;
+    Object ObjectTemplate;
+};
+
+extern ZoneModel Zone;
+
+// The parts of the zone by their own names.
+inline Point (&Points)[POINT_CAPACITY] = Zone.Points;
+inline Texture (&Textures)[TABLE_CAPACITY] = Zone.Textures;
+inline Floor (&Floors)[TABLE_CAPACITY] = Zone.Floors;
+inline Wall (&Walls)[TABLE_CAPACITY] = Zone.Walls;
+inline Effect (&Effects)[TABLE_CAPACITY] = Zone.Effects;
+inline Object (&Objects)[TABLE_CAPACITY] = Zone.Objects;
+inline int16_t& PointCount = Zone.PointCount;
+inline int16_t& TextureCount = Zone.TextureCount;
+inline int16_t& FloorCount = Zone.FloorCount;
+inline int16_t& WallCount = Zone.WallCount;
+inline int16_t& EffectCount = Zone.EffectCount;
+inline int16_t& ObjectCount = Zone.ObjectCount;
+inline char (&PaletteName)[NAME_SIZE] = Zone.PaletteName;
+inline PlayerStart& Player = Zone.Player;
+inline Floor& FloorTemplate = Zone.FloorTemplate;
+inline Wall& WallTemplate = Zone.WallTemplate;
+inline Object& ObjectTemplate = Zone.ObjectTemplate;
+
+// Puts the zone into the state of a new one (counts 0, names, player, templates).
+void zone_reset(ZoneModel* zone);
 
 // ---- editing state --------------------------------------------------------------------
+// How the zone is being looked at and worked on; none of it is saved.
 enum : int16_t {
     MODE_PREFS = 0,
     MODE_TEXS = 1,
@@ -152,13 +189,6 @@ extern int16_t GridStep; // Zoom*4 .. 4096
 extern bool ShowGrid;
 extern int16_t CursorX, CursorY; // snapped world position under the pointer
 extern bool QuitRequested;
-
-// Templates of new records; only the fields a new record takes from them count
-// (Floor: Flags Height Texture Effect; Wall: Flags Top Bot Texture Effect TopFloor
-// BotFloor; Object: Spare Angle Height Texture).
-extern Floor FloorTemplate;
-extern Wall WallTemplate;
-extern Object ObjectTemplate;
 
 // ---- record kinds ---------------------------------------------------------------------
 enum RecordKind : int8_t {
@@ -198,14 +228,13 @@ int append_wall(int16_t point1, int16_t point2); // from WallTemplate; Length fr
 int append_object(int16_t point);                // from ObjectTemplate
 
 // The index of the first point at exactly (x, y); the point count when there is none.
-// (Defined with the picking rules.)
+// (Defined with the picking rules, picking.cpp.)
 int16_t find_point(int16_t x, int16_t y);
 
-// Puts the model into the initial state (counts 0, view, names, player, templates)
-// without drawing; ShowGrid and QuitRequested are left as they are.
+// Puts the zone and the editing state into the initial state (zone_reset, view, mode,
+// menu, name) without drawing; ShowGrid and QuitRequested are left as they are. The
+// screen code's editor_init adds the drawing.
 void editor_reset();
-// editor_reset, then redraws the whole screen. Start-up and File/New.
-void editor_init();
 
 // Copies a name into a 16-byte field, cut at 15 characters and zero-terminated.
 void set_name(char* field, const char* text);

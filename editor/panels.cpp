@@ -1,5 +1,6 @@
 // The right-hand column: mode buttons, property panels, Prev/Next, and field editing.
 #include "panels.h"
+#include "picking.h"
 
 #include "gfx/gfx.h"
 #include "input.h"

@@ -1,7 +1,7 @@
 // The editor's input script: parsed whole at start, applied one event per idle wait.
 #include "script.h"
 
-#include "host/host.h"
+#include "platform.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -169,7 +169,7 @@ bool parse_line(const std::string& raw, bool first_event, int* buttons, std::str
 }
 
 void end_editor() {
-    host_close();
+    platform_close();
     std::exit(0);
 }
 void (*EndAction)() = end_editor;
@@ -182,16 +182,16 @@ void apply_next() {
     const Event& e = Events[NextEvent++];
     switch (e.Kind) {
     case EV_MOVE:
-        host_feed_mouse_move(e.X, e.Y);
+        platform_feed_mouse_move(e.X, e.Y);
         break;
     case EV_BUTTONS:
-        host_feed_mouse_buttons(e.Buttons);
+        platform_feed_mouse_buttons(e.Buttons);
         break;
     case EV_KEY:
-        host_feed_key(e.Key);
+        platform_feed_key(e.Key);
         break;
     case EV_SHOT:
-        if (host_save_png(e.File.c_str()) != 0)
+        if (!platform_save_screenshot(e.File.c_str()))
             std::fprintf(stderr, "zonedit: cannot write screenshot %s\n", e.File.c_str());
         break;
     }
@@ -243,7 +243,7 @@ bool script_declares_no_mouse() {
 }
 
 void install_script() {
-    host_set_idle_hook(apply_next);
+    platform_set_idle_hook(apply_next);
 }
 
 void set_script_end_action(void (*action)()) {

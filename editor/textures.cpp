@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "gfx/gfx.h"
-#include "host/host.h"
 #include "panels.h"
+#include "platform.h"
 #include "widgets.h"
 
 void clear_texture(Texture* texture) {
@@ -22,7 +22,7 @@ void read_texture_header(Texture* texture) {
     char name[NAME_SIZE];
     std::memcpy(name, texture->Name, NAME_SIZE);
     name[NAME_SIZE - 1] = 0;
-    std::FILE* file = name[0] ? std::fopen(host_find_file(name).c_str(), "rb") : nullptr;
+    std::FILE* file = name[0] ? std::fopen(platform_find_file(name).c_str(), "rb") : nullptr;
     // What cannot be read at all (a directory, say) was never a file that could be opened.
     uint8_t bytes[TEXTURE_HEADER_SIZE];
     size_t length = 0;

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "gfx/gfx.h"
-#include "host/host.h"
 #include "map_view.h"
 #include "model.h"
 #include "panels.h"
-#include "screen.h"
+#include "platform.h"
 #include "textures.h"
+#include "title_menu.h"
 #include "widgets.h"
 
 constexpr int16_t ZONE_SIGNATURE = 0x435A;
@@ -133,7 +133,7 @@ static void write_zone(std::FILE* f) {
 bool write_zone_file(const char* path) {
     if (!path || !path[0]) return false;
     // An existing file of the same name in another case is the one replaced, as on DOS.
-    const std::string target = host_find_file(path);
+    const std::string target = platform_find_file(path);
     // A file that could not be opened for writing is not replaced either.
     std::error_code error;
     if (std::filesystem::exists(target, error)) {
@@ -385,7 +385,7 @@ static bool settle_stage() {
 
 bool read_zone_file(const char* path) {
     if (!path || !path[0]) return false;
-    std::FILE* f = std::fopen(host_find_file(path).c_str(), "rb");
+    std::FILE* f = std::fopen(platform_find_file(path).c_str(), "rb");
     if (!f) return false;
     bool ok = read_word(f) == ZONE_SIGNATURE;
     if (ok) {

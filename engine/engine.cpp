@@ -1,27 +1,13 @@
 // The engine's top level: start-up, the frame loop and the exit report.
 #include "engine.h"
 
-#include <cstdio>
-
+#include "core/ending.h"
 #include "core/fixed_math.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "session.h"
 #include "world/control.h"
 #include "world/world.h"
-
-int32_t FrameCount = 0;
-int16_t QuitFlag = 0;
-
-Fixed ForwardBrake = 0;
-Fixed SideBrake = 0;
-Fixed TurnBrake = 0;
-Fixed Gravity = 0;
-
-// The wall pass is repeated after each push of the player out of a wall; between two
-// walls closer than twice the push distance this would never end, so the last pass of
-// a frame runs with the push off.
-static constexpr int16_t WALL_PASSES = 16;
 
 void engine_main() {
     engine_startup();
@@ -114,31 +100,5 @@ void render_frame() {
     for (int16_t column = 0; column < 320; ++column) first_column_pass(column);
     hand_over();
     for (int16_t column = 0; column < 320; ++column) second_column_pass(column);
-    present_frame();
-}
-
-void exit_report() {
-    remove_key_handler();
-    set_text_mode();
-    text_print("Total frames: ");
-    text_print_number(FrameCount);
-    text_print("\n\nSee you later ... \n");
-}
-
-void crash_prompt() {
-    // Shown on the console only in text mode; standard error always has it.
-    static const char* const lines =
-        "Crashing...\nPress ESC to exit or\n ENTER to see what happens.\n";
-    text_print("Crashing...\n");
-    text_print("Press ESC to exit or\n ENTER to see what happens.\n");
-    std::fputs(lines, stderr);
-    std::fflush(stderr);
-    for (;;) {
-        int32_t key = key_wait();
-        if (key == 1) {
-            exit_report();
-            sys_exit(1);
-        }
-        if (key == 0x1C) return;
-    }
+    present_frame(Pix);
 }

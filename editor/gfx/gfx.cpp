@@ -1,7 +1,7 @@
 // Drawing layer: clipped primitives into a 640x480 buffer of colour indices.
 #include "gfx/gfx.h"
 
-#include "host/host.h"
+#include "platform.h"
 
 #include <cstdlib>
 #include <utility>
@@ -134,7 +134,7 @@ void gfx_circle(int cx, int cy, int radius, uint8_t colour) {
 void gfx_text(int x, int y, const char* text, uint8_t colour) {
     if (!text) return;
     for (int i = 0; text[i]; i++) {
-        const uint8_t* glyph = host_font_glyph(uint8_t(text[i]));
+        const uint8_t* glyph = platform_font_glyph(uint8_t(text[i]));
         int cx = x + 8 * i;
         for (int row = 0; row < 8; row++) {
             uint8_t bits = glyph[row];

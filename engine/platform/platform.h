@@ -44,6 +44,9 @@ extern uint8_t* VgaWindow; // 64,000 bytes of mode 13h
 void set_graphics_mode();
 void set_text_mode();
 void palette_upload(const uint8_t* palette); // 768 bytes of 6-bit red, green, blue
+// A frame is complete: its 64,000 pixel indices go to the screen (when the graphics mode
+// is on) and the machine shows them.
+void present_frame(const uint8_t* frame);
 
 // ---- keyboard -----------------------------------------------------------------------
 extern volatile uint8_t KeyState[256];

@@ -1,4 +1,6 @@
 // Video modes and the DAC palette.
+#include <cstring>
+
 #include "host/host.h"
 #include "platform/platform.h"
 
@@ -15,6 +17,11 @@ void set_text_mode() {
     TextWindow = host_text_cells();
     VideoMode = 3;
     text_set_cursor(0, 0);
+}
+
+void present_frame(const uint8_t* frame) {
+    if (VgaWindow != nullptr) std::memcpy(VgaWindow, frame, 64000);
+    host_present();
 }
 
 void palette_upload(const uint8_t* palette) {

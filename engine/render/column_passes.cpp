@@ -1,7 +1,4 @@
-// The two column passes over the screen and the presentation of the finished frame.
-#include <cstring>
-
-#include "host/host.h"
+// The two column passes over the screen.
 #include "platform/platform.h"
 #include "render/render.h"
 #include "render/render_state.h"
@@ -33,6 +30,18 @@ static void set_entry(VDraw* R, int16_t x, int16_t top, int16_t bottom) {
     R->VLines[x - R->FirstColumn] = {top, bottom};
 }
 
+// One screen column, its records taken nearest first (the active list is kept in order
+// of depth, the sky record last).
+//
+// T and B bound the rows of the column that are still open: rows T to B - 1 have not
+// been claimed by anything nearer, while the rows above T and those from B down have
+// been (by a solid wall face drawn here, by the run of a ceiling or floor plane, or by
+// the sky). A record with TopEdge or SkyWall claims what lies above it and moves T down;
+// one with BotEdge claims what lies below it and moves B up; a solid one also claims its
+// own face. The invariant: 0 <= T, B <= SCREEN_HEIGHT, T only grows and B only shrinks,
+// so a farther record never draws over rows a nearer one claimed. Once T >= B the
+// column is closed: the records behind it draw nothing here, and a masked one notes an
+// empty entry for the second pass.
 void first_column_pass(int16_t x) {
     activate(&WaitingHead, x);
     int16_t T = 0, B = SCREEN_HEIGHT;
@@ -122,9 +131,4 @@ void second_column_pass(int16_t x) {
         advance(R);
         R = prev;
     }
-}
-
-void present_frame() {
-    if (VgaWindow != nullptr) std::memcpy(VgaWindow, Pix, PIX_BYTES);
-    host_present();
 }

@@ -1,5 +1,5 @@
 // The three ordered lists of VDraw records and the hand-over between the column passes.
-#include "engine.h"
+#include "core/ending.h"
 #include "render/render.h"
 #include "render/render_state.h"
 

@@ -2,7 +2,7 @@
 // at start-up; the limit failure of a frame that needs more than the pools hold.
 #include <cstdio>
 
-#include "engine.h"
+#include "core/ending.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "render/render_state.h"

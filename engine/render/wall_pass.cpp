@@ -6,8 +6,6 @@
 #include "render/render_state.h"
 #include "world/collision.h"
 
-constexpr int16_t LAST_PUSH_PASS = 15; // the 16th pass of a frame does not push
-
 static Fixed wall_bottom(const Wall& wall) {
     if ((wall.Flags & WALL_BOTEDGE) != 0 && wall.BotFloor != nullptr) return wall.BotFloor->Height;
     return wall.Bot;
@@ -127,7 +125,7 @@ static bool project_wall(VDraw* R, const Wall& wall, Fixed zb, Fixed zt) {
 int16_t wall_pass(int16_t pass) {
     start_pass();
     CollisionPass collision;
-    collision_begin(&collision, pass <= LAST_PUSH_PASS);
+    collision_begin(&collision, pass < WALL_PASSES);
     for (int32_t i = 0; i < WallCount; ++i) {
         const Wall& wall = Walls[i];
         VDraw* R = VDraws + VDrawCount;

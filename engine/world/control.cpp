@@ -1,9 +1,14 @@
 // The player's control: keys and mouse into speeds, gravity, the floor and ceiling,
 // movement, view angles and the rays through the screen edges. Every speed is per frame.
 #include "world/control.h"
-#include "engine.h"
 #include "platform/platform.h"
 #include "world/world.h"
+
+int16_t QuitFlag = 0;
+Fixed ForwardBrake = 0;
+Fixed SideBrake = 0;
+Fixed TurnBrake = 0;
+Fixed Gravity = 0;
 
 namespace {
 

@@ -1,5 +1,14 @@
 // Per-frame advance of the world and of the player.
 #pragma once
 
+#include <cstdint>
+
+#include "core/fixed_math.h"
+
+// Set to 1 by player_control when Escape's key state changes: the frame loop ends.
+extern int16_t QuitFlag;
+// Movement constants, set by start-up: the brakes per frame and the fall per frame.
+extern Fixed ForwardBrake, SideBrake, TurnBrake, Gravity;
+
 void animate_world();  // texture frames, effect oscillators, wall and floor heights
 void player_control(); // keys and mouse into speeds, movement, view angles and edge rays

@@ -122,9 +122,6 @@ extern int16_t ObjectCount;
 extern Player ThePlayer;
 extern uint8_t* PaletteBlock; // 768 bytes of palette, then 16 shade tables of 256
 
-// Movement constants set by start-up.
-extern Fixed ForwardBrake, SideBrake, TurnBrake, Gravity;
-
 int16_t read_zone_file(const char* name);
 int16_t load_texture(Texture* texture, const char* name);
 int16_t load_palette(const char* name);

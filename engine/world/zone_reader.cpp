@@ -20,9 +20,52 @@ enum ChunkKind : int16_t { CHUNK_P, CHUNK_T, CHUNK_V, CHUNK_E, CHUNK_F, CHUNK_W,
 constexpr int CHUNK_KINDS = 7;
 
 constexpr uint16_t ChunkTag[CHUNK_KINDS] = {'P', 'T', 'V', 'E', 'F', 'W', 'O'};
-// Words per record; the 'P' chunk has no count and is always 13 words.
-constexpr int32_t RecordWords[CHUNK_KINDS] = {0, 8, 2, 22, 4, 11, 5};
-constexpr int32_t P_CHUNK_WORDS = 13;
+// Where each field lies, in words: from the tag for the 'P' chunk, which has no count,
+// and from the start of the record for the others. Both the checks and the building
+// read the fields by these names.
+enum PlayerField : int32_t { P_X = 2, P_Y = 3, P_HEIGHT = 4, P_PALETTE = 5, P_CHUNK_WORDS = 13 };
+enum TextureField : int32_t { T_NAME = 0, T_WORDS = 8 };
+enum PointField : int32_t { V_X = 0, V_Y = 1, V_WORDS = 2 };
+// The four groups of value, minimum, maximum and delta follow the offsets: top, bottom,
+// height, fading.
+enum EffectField : int32_t {
+    E_FLAGS_LOW = 0,
+    E_FLAGS_HIGH = 1,
+    E_OFFSET_U = 2,
+    E_DELTA_U = 3,
+    E_OFFSET_V = 4,
+    E_DELTA_V = 5,
+    E_GROUPS = 6,
+    E_GROUP_WORDS = 4,
+    E_WORDS = 22,
+};
+enum FloorField : int32_t { F_FLAGS = 0, F_HEIGHT = 1, F_TEXTURE = 2, F_EFFECT = 3, F_WORDS = 4 };
+enum WallField : int32_t {
+    W_FLAGS = 0,
+    W_POINT1 = 1,
+    W_POINT2 = 2,
+    W_TOP = 3,
+    W_BOT = 4,
+    W_LENGTH_LOW = 5,
+    W_LENGTH_HIGH = 6,
+    W_TEXTURE = 7,
+    W_EFFECT = 8,
+    W_TOP_FLOOR = 9,
+    W_BOT_FLOOR = 10,
+    W_WORDS = 11,
+};
+enum ObjectField : int32_t {
+    O_SPARE = 0,
+    O_POINT = 1,
+    O_HEIGHT = 2,
+    O_ANGLE = 3,
+    O_TEXTURE = 4,
+    O_WORDS = 5,
+};
+static_assert(E_GROUPS + 4 * E_GROUP_WORDS == E_WORDS);
+// Words per record, by chunk kind.
+constexpr int32_t RecordWords[CHUNK_KINDS] = {0,       T_WORDS, V_WORDS, E_WORDS,
+                                              F_WORDS, W_WORDS, O_WORDS};
 constexpr int32_t NAME_BYTES = 16;
 
 struct ChunkRef {
@@ -101,7 +144,7 @@ void check_chunks() {
     int32_t floor_texture_count = 0;
     auto floor_drawable = [&](int16_t floor) {
         if (!in_range(floor, count[CHUNK_F])) return false;
-        return in_range(sword(record_word(*floor_chunk, floor, 2)), floor_texture_count);
+        return in_range(sword(record_word(*floor_chunk, floor, F_TEXTURE)), floor_texture_count);
     };
 
     for (int32_t c = 0; c < ChunkTotal; ++c) {
@@ -115,28 +158,31 @@ void check_chunks() {
         for (int32_t i = 0; i < n; ++i) {
             switch (chunk.Kind) {
             case CHUNK_F:
-                if (!optional_ok(field(i, 3), count[CHUNK_E])) bad_zone();
+                // A texture that no wall draws is still a reference: past the end of the
+                // list it is refused like any other.
+                if (!optional_ok(field(i, F_TEXTURE), count[CHUNK_T])) bad_zone();
+                if (!optional_ok(field(i, F_EFFECT), count[CHUNK_E])) bad_zone();
                 break;
             case CHUNK_W: {
-                uint16_t flags = static_cast<uint16_t>(field(i, 0));
-                if (!in_range(field(i, 1), count[CHUNK_V])) bad_zone();
-                if (!in_range(field(i, 2), count[CHUNK_V])) bad_zone();
-                int16_t texture = field(i, 7);
+                uint16_t flags = static_cast<uint16_t>(field(i, W_FLAGS));
+                if (!in_range(field(i, W_POINT1), count[CHUNK_V])) bad_zone();
+                if (!in_range(field(i, W_POINT2), count[CHUNK_V])) bad_zone();
+                int16_t texture = field(i, W_TEXTURE);
                 if (!optional_ok(texture, count[CHUNK_T])) bad_zone();
                 if ((flags & WALL_VISIBLE) && texture < 0) bad_zone();
-                if (!optional_ok(field(i, 8), count[CHUNK_E])) bad_zone();
-                int16_t top_floor = field(i, 9);
-                int16_t bot_floor = field(i, 10);
+                if (!optional_ok(field(i, W_EFFECT), count[CHUNK_E])) bad_zone();
+                int16_t top_floor = field(i, W_TOP_FLOOR);
+                int16_t bot_floor = field(i, W_BOT_FLOOR);
                 if (!optional_ok(top_floor, count[CHUNK_F])) bad_zone();
                 if (!optional_ok(bot_floor, count[CHUNK_F])) bad_zone();
                 if ((flags & WALL_TOPEDGE) && !floor_drawable(top_floor)) bad_zone();
                 if ((flags & WALL_BOTEDGE) && !floor_drawable(bot_floor)) bad_zone();
-                if (field(i, 5) == 0 && field(i, 6) == 0) bad_zone(); // Length 0
+                if (field(i, W_LENGTH_LOW) == 0 && field(i, W_LENGTH_HIGH) == 0) bad_zone();
                 break;
             }
             case CHUNK_O:
-                if (!in_range(field(i, 1), count[CHUNK_V])) bad_zone();
-                if (!in_range(field(i, 4), count[CHUNK_T])) bad_zone();
+                if (!in_range(field(i, O_POINT), count[CHUNK_V])) bad_zone();
+                if (!in_range(field(i, O_TEXTURE), count[CHUNK_T])) bad_zone();
                 break;
             default:
                 break;
@@ -161,8 +207,7 @@ Fixed delta_of(int32_t pos) {
     return fixed_div(int_to_fixed(sword(pos)), int_to_fixed(12));
 }
 
-// The checks have made every reference that matters valid; anything else out of range
-// (negative, or a floor texture that no wall draws) is left as none.
+// The checks have made every reference valid or negative; negative is none.
 template <typename Record> Record* resolve(Record* array, int16_t count, int16_t index) {
     return index >= 0 && index < count ? &array[index] : nullptr;
 }
@@ -183,13 +228,13 @@ template <typename Record> Record* allocate(int16_t count, const char* message) 
 
 void build_player(const ChunkRef& chunk) {
     ThePlayer = {};
-    ThePlayer.X = value_of(chunk.Pos + 2);
-    ThePlayer.Y = value_of(chunk.Pos + 3);
-    ThePlayer.Height = value_of(chunk.Pos + 4);
+    ThePlayer.X = value_of(chunk.Pos + P_X);
+    ThePlayer.Y = value_of(chunk.Pos + P_Y);
+    ThePlayer.Height = value_of(chunk.Pos + P_HEIGHT);
     ThePlayer.HorizonRow = 100;
     ThePlayer.ShadeDistance = int_to_fixed(160);
     char name[NAME_BYTES + 1];
-    copy_name(name, chunk.Pos + 5);
+    copy_name(name, chunk.Pos + P_PALETTE);
     load_palette(name);
 }
 
@@ -207,7 +252,7 @@ void build_chunk(const ChunkRef& chunk) {
         Textures = allocate<Texture>(n, "Cannot allocate memory for Texs!\n");
         for (int32_t i = 0; i < n; ++i) {
             char name[NAME_BYTES + 1];
-            copy_name(name, word(i, 0));
+            copy_name(name, word(i, T_NAME));
             load_texture(&Textures[i], name);
         }
         break;
@@ -216,8 +261,8 @@ void build_chunk(const ChunkRef& chunk) {
         Points = allocate<Point>(n, "Cannot allocate memory for Points!\n");
         for (int32_t i = 0; i < n; ++i) {
             Points[i] = {};
-            Points[i].X = value_of(word(i, 0));
-            Points[i].Y = value_of(word(i, 1));
+            Points[i].X = value_of(word(i, V_X));
+            Points[i].Y = value_of(word(i, V_Y));
         }
         break;
     case CHUNK_E:
@@ -225,17 +270,18 @@ void build_chunk(const ChunkRef& chunk) {
         Effects = allocate<Effect>(n, "Cannot allocate memory for Effects!\n");
         for (int32_t i = 0; i < n; ++i) {
             Effect& e = Effects[i];
-            e.Flags = uword(word(i, 0)) | static_cast<uint32_t>(uword(word(i, 1))) << 16;
-            e.OffsetU = value_of(word(i, 2));
-            e.DeltaU = delta_of(word(i, 3));
-            e.OffsetV = value_of(word(i, 4));
-            e.DeltaV = delta_of(word(i, 5));
+            e.Flags = uword(word(i, E_FLAGS_LOW)) |
+                      static_cast<uint32_t>(uword(word(i, E_FLAGS_HIGH))) << 16;
+            e.OffsetU = value_of(word(i, E_OFFSET_U));
+            e.DeltaU = delta_of(word(i, E_DELTA_U));
+            e.OffsetV = value_of(word(i, E_OFFSET_V));
+            e.DeltaV = delta_of(word(i, E_DELTA_V));
             Fixed* groups[4][4] = {{&e.TopValue, &e.TopMin, &e.TopMax, &e.TopDelta},
                                    {&e.BotValue, &e.BotMin, &e.BotMax, &e.BotDelta},
                                    {&e.HValue, &e.HMin, &e.HMax, &e.HDelta},
                                    {&e.FadeValue, &e.FadeMin, &e.FadeMax, &e.FadeDelta}};
             for (int32_t g = 0; g < 4; ++g) {
-                int32_t base = word(i, 6 + 4 * g);
+                int32_t base = word(i, E_GROUPS + E_GROUP_WORDS * g);
                 *groups[g][0] = value_of(base);
                 *groups[g][1] = value_of(base + 1);
                 *groups[g][2] = value_of(base + 2);
@@ -252,10 +298,10 @@ void build_chunk(const ChunkRef& chunk) {
         }
         for (int32_t i = 0; i < n; ++i) {
             Floor& f = Floors[i];
-            f.Flags = uword(word(i, 0));
-            f.Height = value_of(word(i, 1));
-            f.Texture = resolve(Textures, TextureCount, field(i, 2));
-            f.Effect = resolve(Effects, EffectCount, field(i, 3));
+            f.Flags = uword(word(i, F_FLAGS));
+            f.Height = value_of(word(i, F_HEIGHT));
+            f.Texture = resolve(Textures, TextureCount, field(i, F_TEXTURE));
+            f.Effect = resolve(Effects, EffectCount, field(i, F_EFFECT));
         }
         break;
     }
@@ -264,17 +310,18 @@ void build_chunk(const ChunkRef& chunk) {
         Walls = allocate<Wall>(n, "Cannot allocate memory for Walls!\n");
         for (int32_t i = 0; i < n; ++i) {
             Wall& w = Walls[i];
-            w.Flags = uword(word(i, 0));
-            w.Point1 = resolve(Points, PointCount, field(i, 1));
-            w.Point2 = resolve(Points, PointCount, field(i, 2));
-            w.Top = value_of(word(i, 3));
-            w.Bot = value_of(word(i, 4));
-            w.Length = static_cast<Fixed>(uword(word(i, 5)) |
-                                          static_cast<uint32_t>(uword(word(i, 6))) << 16);
-            w.Texture = resolve(Textures, TextureCount, field(i, 7));
-            w.Effect = resolve(Effects, EffectCount, field(i, 8));
-            w.TopFloor = resolve(Floors, FloorCount, field(i, 9));
-            w.BotFloor = resolve(Floors, FloorCount, field(i, 10));
+            w.Flags = uword(word(i, W_FLAGS));
+            w.Point1 = resolve(Points, PointCount, field(i, W_POINT1));
+            w.Point2 = resolve(Points, PointCount, field(i, W_POINT2));
+            w.Top = value_of(word(i, W_TOP));
+            w.Bot = value_of(word(i, W_BOT));
+            w.Length =
+                static_cast<Fixed>(uword(word(i, W_LENGTH_LOW)) |
+                                   static_cast<uint32_t>(uword(word(i, W_LENGTH_HIGH))) << 16);
+            w.Texture = resolve(Textures, TextureCount, field(i, W_TEXTURE));
+            w.Effect = resolve(Effects, EffectCount, field(i, W_EFFECT));
+            w.TopFloor = resolve(Floors, FloorCount, field(i, W_TOP_FLOOR));
+            w.BotFloor = resolve(Floors, FloorCount, field(i, W_BOT_FLOOR));
         }
         break;
     case CHUNK_O:
@@ -282,11 +329,11 @@ void build_chunk(const ChunkRef& chunk) {
         Objects = allocate<Object>(n, "Cannot allocate memory for Objects!\n");
         for (int32_t i = 0; i < n; ++i) {
             Object& o = Objects[i];
-            o.Spare = field(i, 0);
-            o.Point = resolve(Points, PointCount, field(i, 1));
-            o.Height = value_of(word(i, 2));
-            o.Angle = field(i, 3);
-            o.Texture = resolve(Textures, TextureCount, field(i, 4));
+            o.Spare = field(i, O_SPARE);
+            o.Point = resolve(Points, PointCount, field(i, O_POINT));
+            o.Height = value_of(word(i, O_HEIGHT));
+            o.Angle = field(i, O_ANGLE);
+            o.Texture = resolve(Textures, TextureCount, field(i, O_TEXTURE));
         }
         break;
     default:

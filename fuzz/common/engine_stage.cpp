@@ -199,5 +199,5 @@ void session_before_pass(int32_t) {}
 void session_after_frame(int32_t) {}
 void session_idle() {}
 
-// The renderer hands its frame to the machine here; the stage has no screen.
-void host_present() {}
+// The engine hands its frame to the machine here; the stage has no screen.
+void present_frame(const uint8_t*) {}

@@ -11,6 +11,7 @@
 #include "gfx/gfx.h"
 #include "host/host.h"
 #include "input.h"
+#include "title_menu.h"
 
 namespace {
 

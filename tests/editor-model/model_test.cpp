@@ -4,6 +4,7 @@
 #include "edit_ops.h"
 #include "fixture.h"
 #include "model.h"
+#include "title_menu.h"
 
 using ModelTest = EditorTest;
 

@@ -13,6 +13,7 @@
 
 #include "fixture.h"
 #include "model.h"
+#include "title_menu.h"
 #include "textures.h"
 #include "zone_io.h"
 

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "input.h"
+#include "title_menu.h"
 #include "map_view.h"
 #include "model.h"
 #include "script.h"

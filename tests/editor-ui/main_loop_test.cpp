@@ -4,7 +4,7 @@
 #include "input.h"
 #include "main_loop.h"
 #include "model.h"
-#include "screen.h"
+#include "title_menu.h"
 
 #include <unistd.h>
 

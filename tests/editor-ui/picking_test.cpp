@@ -2,6 +2,7 @@
 #include "fixture.h"
 
 #include "input.h"
+#include "picking.h"
 #include "model.h"
 
 class Picking : public EditorTest {};

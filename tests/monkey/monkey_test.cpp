@@ -21,6 +21,7 @@
 #include "input.h"
 #include "main_loop.h"
 #include "model.h"
+#include "title_menu.h"
 #include "model_check.h"
 
 #include "support/long_run.h"

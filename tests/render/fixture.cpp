@@ -287,7 +287,7 @@ int draw_frame() {
     for (int16_t x = 0; x < 320; ++x) first_column_pass(x);
     hand_over();
     for (int16_t x = 0; x < 320; ++x) second_column_pass(x);
-    present_frame();
+    present_frame(Pix);
     return pass;
 }
 

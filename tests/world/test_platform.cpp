@@ -10,16 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine.h"
 #include "platform/platform.h"
+#include "world/control.h"
 #include "world/world.h"
 
 std::string TestConsole;
 TestMouse Mouse;
-
-int16_t QuitFlag = 0;
-int32_t FrameCount = 0;
-Fixed ForwardBrake, SideBrake, TurnBrake, Gravity; // set by start-up
 
 volatile uint8_t KeyState[256];
 volatile uint8_t LastKey;

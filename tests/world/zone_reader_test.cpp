@@ -279,6 +279,8 @@ const BadZone BadZones[] = {
      [] { return with([](ZoneRecipe& s) { s.FloorTexture = -1; }); }},
     {"drawn floor texture out of range",
      [] { return with([](ZoneRecipe& s) { s.FloorTexture = 2; }); }},
+    {"undrawn floor texture out of range",
+     [] { return with([](ZoneRecipe& s) { s.SpareFloorTexture = 2; }); }},
     {"top floor drawn through TopEdge only",
      [] {
          return with([](ZoneRecipe& s) {

@@ -1,11 +1,12 @@
 // Fixed decoration, title bar, menu bar and the menu commands.
-#include "screen.h"
+#include "title_menu.h"
 
 #include "edit_ops.h"
 #include "gfx/gfx.h"
 #include "input.h"
 #include "map_view.h"
 #include "model.h"
+#include "panels.h"
 #include "widgets.h"
 #include "zone_io.h"
 
@@ -27,6 +28,15 @@ int menu_level() {
 }
 
 } // namespace
+
+void editor_init() {
+    editor_reset();
+    draw_screen_frame();
+    draw_title();
+    draw_map();
+    draw_menu_bar();
+    select_mode();
+}
 
 void draw_screen_frame() {
     gfx_bar(0, 0, 639, 479, LIGHT_GREY);

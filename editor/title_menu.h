@@ -1,5 +1,9 @@
-// The fixed screen layout: decoration, title bar and menu bar.
+// The screen around the map and the panels: the fixed decoration, the title bar, the menu
+// bar with its commands and the prompt box; and drawing the whole screen afresh.
 #pragma once
+
+// editor_reset, then draws the whole screen. Start-up and File/New.
+void editor_init();
 
 void draw_screen_frame();
 void draw_title();

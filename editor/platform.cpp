@@ -1,0 +1,96 @@
+// The editor's platform over the host layer.
+#include "platform.h"
+
+#include "host/host.h"
+
+static HostConfig WindowConfig;
+
+int platform_window_option(int argc, char** argv, int* i, std::string* error) {
+    return host_window_option(argc, argv, i, &WindowConfig, error);
+}
+
+std::string platform_window_help() {
+    return host_window_settings_help();
+}
+
+bool platform_open(bool headless) {
+    HostConfig config = WindowConfig;
+    config.Backend = headless ? HOST_HEADLESS : HOST_WINDOW;
+    config.Title = "Zone Editor";
+    config.Program = "zonedit";
+    if (host_open(config) != 0) return false;
+    host_set_mode(HOST_MODE_VGA16);
+    return true;
+}
+
+void platform_close() {
+    host_close();
+}
+
+uint8_t* platform_pixels() {
+    return host_pixels();
+}
+
+const uint8_t* platform_font_glyph(uint8_t ch) {
+    return host_font_glyph(ch);
+}
+
+void platform_idle() {
+    host_idle();
+}
+
+bool platform_quit_requested() {
+    return host_quit_requested();
+}
+
+void platform_set_idle_hook(void (*hook)()) {
+    host_set_idle_hook(hook);
+}
+
+bool platform_mouse_present() {
+    return host_mouse_present();
+}
+
+void platform_mouse_set_present(bool present) {
+    host_mouse_set_present(present);
+}
+
+void platform_mouse_show(bool visible) {
+    host_mouse_show(visible);
+}
+
+void platform_mouse_set_position(int x, int y) {
+    host_mouse_set_position(x, y);
+}
+
+int platform_mouse_read(int* x, int* y) {
+    return host_mouse_read(x, y);
+}
+
+bool platform_key_available() {
+    return host_key_available();
+}
+
+uint16_t platform_key_read() {
+    return host_key_read();
+}
+
+void platform_feed_mouse_move(int x, int y) {
+    host_feed_mouse_move(x, y);
+}
+
+void platform_feed_mouse_buttons(int buttons) {
+    host_feed_mouse_buttons(buttons);
+}
+
+void platform_feed_key(uint16_t bios_key) {
+    host_feed_key(bios_key);
+}
+
+std::string platform_find_file(const char* name) {
+    return host_find_file(name);
+}
+
+bool platform_save_screenshot(const char* file) {
+    return host_save_png(file) == 0;
+}

@@ -1,0 +1,44 @@
+// The editor's platform: the one file through which the editor reaches the machine
+// (host/). Everything above it (input, drawing, files, scripts) calls these instead.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// ---- the machine ---------------------------------------------------------------------
+// Opens the machine in a window or headless, in the 640x480 16-colour mode. False when it
+// cannot be opened; the machine has then said why in one line.
+bool platform_open(bool headless);
+// The window's settings on the command line (--scale, --aspect, ...), kept for
+// platform_open: 1 used (*i advanced past its value), 0 not one, -1 bad (error says why).
+int platform_window_option(int argc, char** argv, int* i, std::string* error);
+std::string platform_window_help(); // one line per window setting
+void platform_close();
+uint8_t* platform_pixels();                     // 640 x 480 colour indices
+const uint8_t* platform_font_glyph(uint8_t ch); // 8 rows of 8 pixels, high bit left
+
+// ---- waiting -------------------------------------------------------------------------
+void platform_idle();           // nothing new: let the machine wait (a script advances)
+bool platform_quit_requested(); // the window was closed
+void platform_set_idle_hook(void (*hook)());
+
+// ---- mouse ---------------------------------------------------------------------------
+bool platform_mouse_present();
+void platform_mouse_set_present(bool present);
+void platform_mouse_show(bool visible);
+void platform_mouse_set_position(int x, int y);
+int platform_mouse_read(int* x, int* y); // returns the button mask
+
+// ---- keyboard ------------------------------------------------------------------------
+bool platform_key_available();
+uint16_t platform_key_read(); // scan code << 8 | character
+
+// ---- scripted input ------------------------------------------------------------------
+void platform_feed_mouse_move(int x, int y);
+void platform_feed_mouse_buttons(int buttons);
+void platform_feed_key(uint16_t bios_key);
+
+// ---- files ---------------------------------------------------------------------------
+// The file a DOS program would open by that name (letter case ignored).
+std::string platform_find_file(const char* name);
+bool platform_save_screenshot(const char* file); // the screen as a PNG; false on failure
