@@ -2,7 +2,7 @@
 # Both first make sure the Debian packages the build needs are present.
 
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick clang
+            libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick openbox x11-utils clang
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps build build-asan demo test test-asan corpus bench fuzz format clean

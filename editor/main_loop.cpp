@@ -168,6 +168,13 @@ int run_editor(int argc, char** argv) {
     const char* script = nullptr;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
+        std::string window_error;
+        int window_option = platform_window_option(argc, argv, &i, &window_error);
+        if (window_option < 0) {
+            std::fprintf(stderr, "zonedit: %s; %s\n", window_error.c_str(), Usage);
+            return 1;
+        }
+        if (window_option > 0) continue;
         if (!std::strcmp(a, "--headless")) {
             headless = true;
         } else if (!std::strcmp(a, "--script")) {
@@ -183,8 +190,9 @@ int run_editor(int argc, char** argv) {
                         "  --headless     run without a window (for scripts and tests)\n"
                         "  --script FILE  take mouse and keyboard input from FILE\n"
                         "  --help         show this text\n"
-                        "  --version      show the version\n",
-                        Usage);
+                        "  --version      show the version\n"
+                        "The window:\n%s",
+                        Usage, platform_window_help().c_str());
             return 0;
         } else if (!std::strcmp(a, "--version")) {
             std::printf("zonedit 2.5\n");

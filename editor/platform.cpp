@@ -3,8 +3,18 @@
 
 #include "host/host.h"
 
+static HostConfig WindowConfig;
+
+int platform_window_option(int argc, char** argv, int* i, std::string* error) {
+    return host_window_option(argc, argv, i, &WindowConfig, error);
+}
+
+std::string platform_window_help() {
+    return host_window_settings_help();
+}
+
 bool platform_open(bool headless) {
-    HostConfig config;
+    HostConfig config = WindowConfig;
     config.Backend = headless ? HOST_HEADLESS : HOST_WINDOW;
     config.Title = "Zone Editor";
     config.Program = "zonedit";

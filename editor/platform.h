@@ -9,6 +9,10 @@
 // Opens the machine in a window or headless, in the 640x480 16-colour mode. False when it
 // cannot be opened; the machine has then said why in one line.
 bool platform_open(bool headless);
+// The window's settings on the command line (--scale, --aspect, ...), kept for
+// platform_open: 1 used (*i advanced past its value), 0 not one, -1 bad (error says why).
+int platform_window_option(int argc, char** argv, int* i, std::string* error);
+std::string platform_window_help(); // one line per window setting
 void platform_close();
 uint8_t* platform_pixels();                     // 640 x 480 colour indices
 const uint8_t* platform_font_glyph(uint8_t ch); // 8 rows of 8 pixels, high bit left

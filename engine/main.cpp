@@ -21,7 +21,8 @@ const char* const USAGE =
     "Usage: korvane [--headless] [--script FILE] [--frames N] [--shot N:FILE.png]...\n"
     "               [--bench] [--fps N] [--record FILE] [--frame-crc FILE]\n"
     "               [--zone FILE] [--start X,Y[,ANGLE]]\n"
-    "               [--help] [--version]\n";
+    "               [--scale nearest|integer|sharp] [--aspect 4:3|square] [--vsync on|off]\n"
+    "               [--fullscreen] [--window WxH] [--shot-scale N] [--help] [--version]\n";
 
 const char* const HELP =
     "Runs the Korvane demo in the current directory: reads MATH.TBL, KORVANE.ZON and\n"
@@ -120,6 +121,10 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) usage_error(option + " needs a value");
             return argv[++i];
         };
+        std::string window_error;
+        int window_option = host_window_option(argc, argv, &i, &host, &window_error);
+        if (window_option < 0) usage_error(window_error);
+        if (window_option > 0) continue;
         if (option == "--headless") {
             session.Headless = true;
         } else if (option == "--script") {
@@ -155,6 +160,8 @@ int main(int argc, char** argv) {
         } else if (option == "--help" || option == "-h") {
             std::fputs(USAGE, stdout);
             std::fputs(HELP, stdout);
+            std::fputs("\nThe window:\n", stdout);
+            std::fputs(host_window_settings_help().c_str(), stdout);
             return 0;
         } else if (option == "--version") {
             std::puts("korvane 0.45");

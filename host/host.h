@@ -24,13 +24,50 @@ enum HostMode : uint8_t {
 constexpr int HOST_TEXT_COLUMNS = 80;
 constexpr int HOST_TEXT_ROWS = 25;
 
+// How the window scales the screen: nearest-neighbour filling the window; the largest
+// whole multiple that fits, centred; or sharp (whole-multiple prescale, then linear to
+// fill, so pixel edges stay within one window pixel).
+enum HostScale : uint8_t { HOST_SCALE_NEAREST = 0, HOST_SCALE_INTEGER = 1, HOST_SCALE_SHARP = 2 };
+// The screen's shape: 4:3 as on a monitor of the time, or square pixels (320x200 at 16:10).
+enum HostAspect : uint8_t { HOST_ASPECT_4_3 = 0, HOST_ASPECT_SQUARE = 1 };
+
 struct HostConfig {
     HostBackend Backend = HOST_WINDOW;
     const char* Title = "";    // window title
     const char* Program = "";  // name for messages ("korvane: ..."); empty: the title
     int Fps = 12;              // presented frames per second in the window; 0 = unlimited
     bool CaptureMouse = false; // 320x200 mode: take relative motion from a grabbed pointer
+    // The window's look; none of these changes what a program observes.
+    HostScale Scale = HOST_SCALE_SHARP;
+    HostAspect Aspect = HOST_ASPECT_4_3;
+    bool Vsync = true;
+    bool FullScreen = false;               // start full screen (Alt+Enter toggles)
+    int WindowWidth = 0, WindowHeight = 0; // starting size; 0 = a multiple of the screen
+    int ShotScale = 1; // screenshots N times larger (aspect-corrected at 4:3 when N > 1)
 };
+
+// ---- window settings ------------------------------------------------------------------
+// The settings every program's window takes, by name: scale, aspect, vsync, fullscreen,
+// window, shot-scale. The command line gives them as --NAME VALUE (--fullscreen alone);
+// config files as NAME = VALUE. Returns 1 when the setting was applied, 0 when name is
+// not a window setting, -1 when the value is bad (error says why, without the name).
+int host_window_setting(const char* name, const char* value, HostConfig* config,
+                        std::string* error);
+bool host_window_setting_is_flag(const char* name); // takes no value on the command line
+// The command line's form: argv[*i] is "--NAME"; a value, when it takes one, is the next
+// argument (*i is advanced past what was used). Returns 1 when used, 0 when argv[*i] is
+// no window option, -1 when it is one but wrong (error: "--NAME needs ...").
+int host_window_option(int argc, char** argv, int* i, HostConfig* config, std::string* error);
+// One line per setting for --help ("  --scale nearest|integer|sharp  ...\n").
+std::string host_window_settings_help();
+struct HostSettingInfo {
+    const char* Name;
+    const char* Values;  // what it takes ("nearest|integer|sharp")
+    const char* Default; // its value in a default HostConfig
+    const char* Help;    // what it does, one line
+};
+// The window settings in order; count in *count.
+const HostSettingInfo* host_window_settings(int* count);
 
 // Opens the machine. Window backend: when no display can be opened, prints one line on
 // stderr ("<program>: cannot open a window (no display?); try --headless") and returns

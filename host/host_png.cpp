@@ -61,5 +61,18 @@ int host_write_png(const char* file, const uint8_t* indices, int width, int heig
 int host_save_png(const char* file) {
     static uint8_t screen[HOST_MAX_PIXELS];
     host_screen_indices(screen);
-    return host_write_png(file, screen, host_width(), host_height(), Machine.Dac);
+    int width = host_width(), height = host_height();
+    int k = Machine.Config.ShotScale;
+    if (k <= 1) return host_write_png(file, screen, width, height, Machine.Dac);
+    // N times wider; at 4:3 the height is three quarters of the width, each output row
+    // taking the screen row it falls in (320x200 at N = 5 is exactly 5 x 6 per pixel).
+    int big_w = width * k;
+    int big_h = Machine.Config.Aspect == HOST_ASPECT_4_3 ? big_w * 3 / 4 : height * k;
+    std::vector<uint8_t> big(size_t(big_w) * size_t(big_h));
+    for (int y = 0; y < big_h; y++) {
+        const uint8_t* from = screen + size_t(int64_t(y) * height / big_h) * width;
+        uint8_t* to = big.data() + size_t(y) * big_w;
+        for (int x = 0; x < big_w; x++) to[x] = from[x / k];
+    }
+    return host_write_png(file, big.data(), big_w, big_h, Machine.Dac);
 }

@@ -16,6 +16,8 @@ static SDL_Window* Window = nullptr;
 static SDL_Renderer* Renderer = nullptr;
 static SDL_Texture* Texture = nullptr;
 static int TextureWidth = 0, TextureHeight = 0;
+static SDL_Texture* Prescaled = nullptr; // sharp scaling: the screen at whole multiples
+static int PrescaledWidth = 0, PrescaledHeight = 0;
 
 static uint8_t Screen[HOST_MAX_PIXELS]; // indices being shown
 static uint8_t Shown[HOST_MAX_PIXELS];  // the buffer (cells or pixels) last shown
@@ -58,52 +60,85 @@ int window_open(const HostConfig& config, const char* program) {
         std::fprintf(stderr, "%s: cannot open a window (no display?); try --headless\n", program);
         return -1;
     }
-    // The largest multiple of 320x240 that leaves some of the desktop free.
-    int scale = 2;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        scale = std::max(1, std::min((usable.w * 9 / 10) / 320, (usable.h * 9 / 10) / 240));
-    Window =
-        SDL_CreateWindow(config.Title ? config.Title : "", SDL_WINDOWPOS_CENTERED,
-                         SDL_WINDOWPOS_CENTERED, 320 * scale, 240 * scale, SDL_WINDOW_RESIZABLE);
-    if (Window) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
+    // The largest multiple of the 320x200 screen's shape that leaves some of the
+    // desktop free, unless a size was asked for.
+    int base_h = config.Aspect == HOST_ASPECT_SQUARE ? 200 : 240;
+    int width = config.WindowWidth, height = config.WindowHeight;
+    if (width <= 0 || height <= 0) {
+        int scale = 2;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+            scale = std::max(1, std::min((usable.w * 9 / 10) / 320, (usable.h * 9 / 10) / base_h));
+        width = 320 * scale;
+        height = base_h * scale;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (config.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Window = SDL_CreateWindow(config.Title ? config.Title : "", SDL_WINDOWPOS_CENTERED,
+                              SDL_WINDOWPOS_CENTERED, width, height, flags);
+    Uint32 vsync = config.Vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (Window) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (Window && !Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
     if (!Window || !Renderer) {
         std::fprintf(stderr, "%s: cannot open a window (no display?); try --headless\n", program);
         window_close();
         return -1;
     }
-    SDL_SetWindowMinimumSize(Window, 320, 240);
+    if (config.Vsync) SDL_RenderSetVSync(Renderer, 1); // the software renderer too
+    SDL_SetWindowMinimumSize(Window, 320, 200);
     SDL_StopTextInput();
     keyboard_reset((SDL_GetModState() & KMOD_NUM) != 0);
     std::memset(Swallowed, 0, sizeof Swallowed);
     ButtonMask = 0;
-    Relative = CursorHidden = FullScreen = false;
+    Relative = CursorHidden = false;
+    FullScreen = config.FullScreen;
     NextFrame = 0;
     NeedsRedraw = true;
     return 0;
 }
 
 void window_close() {
+    if (Prescaled) SDL_DestroyTexture(Prescaled);
     if (Texture) SDL_DestroyTexture(Texture);
     if (Renderer) SDL_DestroyRenderer(Renderer);
     if (Window) SDL_DestroyWindow(Window);
     if (Window || Renderer || SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
     Texture = nullptr;
+    Prescaled = nullptr;
+    PrescaledWidth = PrescaledHeight = 0;
     Renderer = nullptr;
     Window = nullptr;
     TextureWidth = TextureHeight = 0;
 }
 
-// Where the 4:3 picture sits in a w x h area.
-static SDL_Rect letterbox(int w, int h) {
+// Where the picture sits in a w x h area: the shape of the screen (4:3, or the mode's
+// own with square pixels), filling the area or at whole multiples, centred.
+static SDL_Rect picture_rect(int w, int h) {
+    int sw = host_width(), sh = host_height();
+    // A screen pixel's height over its width is num / den.
+    int64_t num = 1, den = 1;
+    if (Machine.Config.Aspect == HOST_ASPECT_4_3) num = int64_t(3) * sw, den = int64_t(4) * sh;
     SDL_Rect r;
-    if (int64_t(w) * 3 > int64_t(h) * 4) {
-        r.h = h;
-        r.w = h * 4 / 3;
+    if (Machine.Config.Scale == HOST_SCALE_INTEGER) {
+        // The tallest whole vertical multiple whose nearest matching horizontal multiple
+        // fits too.
+        int kx = 1, ky = std::max(1, h / sh);
+        for (; ky >= 1; ky--) {
+            kx = int(std::max<int64_t>(1, (2 * ky * den + num) / (2 * num)));
+            if (int64_t(kx) * sw <= w) break;
+        }
+        if (ky < 1) ky = 1, kx = 1;
+        r.w = kx * sw;
+        r.h = ky * sh;
     } else {
-        r.w = w;
-        r.h = w * 3 / 4;
+        // The picture's width over its height is (sw * den) / (sh * num).
+        int64_t pw = int64_t(sw) * den, ph = int64_t(sh) * num;
+        if (int64_t(w) * ph > int64_t(h) * pw) {
+            r.h = h;
+            r.w = int(int64_t(h) * pw / ph);
+        } else {
+            r.w = w;
+            r.h = int(int64_t(w) * ph / pw);
+        }
     }
     r.w = std::max(r.w, 1);
     r.h = std::max(r.h, 1);
@@ -156,6 +191,44 @@ static void draw_pointer(int px, int py, int width, int height) {
     }
 }
 
+// The prescaled texture for sharp scaling: the screen at the whole multiples that do not
+// exceed the picture's size; null when the renderer cannot draw to textures.
+static SDL_Texture* prescaled(int w, int h) {
+    if (Prescaled && PrescaledWidth == w && PrescaledHeight == h) return Prescaled;
+    if (Prescaled) SDL_DestroyTexture(Prescaled);
+    PrescaledWidth = PrescaledHeight = 0;
+    Prescaled = nullptr;
+    if (!SDL_RenderTargetSupported(Renderer)) return nullptr;
+    Prescaled =
+        SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!Prescaled) return nullptr;
+    SDL_SetTextureScaleMode(Prescaled, SDL_ScaleModeLinear);
+    PrescaledWidth = w;
+    PrescaledHeight = h;
+    return Prescaled;
+}
+
+// Draws the screen's texture into dst of the cleared output, as the scaling asks.
+static void draw_scaled(const SDL_Rect& dst, int width, int height) {
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Renderer);
+    if (Machine.Config.Scale == HOST_SCALE_SHARP) {
+        int kx = std::max(1, dst.w / width), ky = std::max(1, dst.h / height);
+        if (kx * width != dst.w || ky * height != dst.h) {
+            SDL_Texture* big = prescaled(kx * width, ky * height);
+            if (big && SDL_SetRenderTarget(Renderer, big) == 0) {
+                SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+                SDL_SetRenderTarget(Renderer, nullptr);
+                SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+                SDL_RenderClear(Renderer);
+                SDL_RenderCopy(Renderer, big, nullptr, &dst);
+                return;
+            }
+        }
+    }
+    SDL_RenderCopy(Renderer, Texture, nullptr, &dst);
+}
+
 static void show(bool only_if_changed) {
     if (!Window) return;
     int width = host_width(), height = host_height();
@@ -196,10 +269,8 @@ static void show(bool only_if_changed) {
     SDL_UpdateTexture(Texture, nullptr, Argb, width * 4);
     int ow, oh;
     SDL_GetRendererOutputSize(Renderer, &ow, &oh);
-    SDL_Rect dst = letterbox(ow, oh);
-    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(Renderer);
-    SDL_RenderCopy(Renderer, Texture, nullptr, &dst);
+    SDL_Rect dst = picture_rect(ow, oh);
+    draw_scaled(dst, width, height);
     SDL_RenderPresent(Renderer);
     std::memcpy(Shown, source, source_size);
     ShownMode = Machine.Mode;
@@ -214,7 +285,7 @@ static void show(bool only_if_changed) {
 static void window_to_screen(int wx, int wy, int* px, int* py) {
     int ww, wh;
     SDL_GetWindowSize(Window, &ww, &wh);
-    SDL_Rect r = letterbox(ww, wh);
+    SDL_Rect r = picture_rect(ww, wh);
     int width = host_width(), height = host_height();
     *px = std::clamp(int(int64_t(wx - r.x) * width / r.w), 0, width - 1);
     *py = std::clamp(int(int64_t(wy - r.y) * height / r.h), 0, height - 1);
@@ -250,7 +321,7 @@ void window_mouse_warp() {
     int px, py, ww, wh;
     mouse_pointer(&px, &py);
     SDL_GetWindowSize(Window, &ww, &wh);
-    SDL_Rect r = letterbox(ww, wh);
+    SDL_Rect r = picture_rect(ww, wh);
     int wx = r.x + int((int64_t(px) * 2 + 1) * r.w / (2 * host_width()));
     int wy = r.y + int((int64_t(py) * 2 + 1) * r.h / (2 * host_height()));
     SDL_WarpMouseInWindow(Window, wx, wy);

@@ -130,6 +130,12 @@ TEST(Program, CommandLine) {
     Outcome missing = zonedit(dir, {"--headless", "--script"});
     EXPECT_EQ(missing.Status, 1);
     EXPECT_NE(missing.Err.find("--script needs a file name"), std::string::npos);
+    // The window's settings, shared with the engine.
+    EXPECT_NE(help.Out.find("--scale nearest|integer|sharp"), std::string::npos);
+    Outcome scale = zonedit(dir, {"--headless", "--aspect", "5:4"});
+    EXPECT_EQ(scale.Status, 1);
+    EXPECT_NE(scale.Err.find("zonedit: --aspect needs 4:3 or square, not '5:4'"),
+              std::string::npos);
     Outcome nofile = zonedit(dir, {"--headless", "--script", "absent.txt"});
     EXPECT_EQ(nofile.Status, 1);
     EXPECT_EQ(nofile.Err, "zonedit: absent.txt: cannot open the script\n");

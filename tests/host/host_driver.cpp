@@ -1,5 +1,6 @@
 // A small program on the virtual PC for the window test and for looking at the screens:
 //   host_driver patterns DIR   headless: writes text.png, vga256.png and vga16.png to DIR
+//   host_driver show OPTIONS   the mode 13h pattern in a window with window options
 //   host_driver window         opens the window and runs three steps, reporting on stdout:
 //     text mode   - waits for one key through the BIOS queue: "bios XXXX" (and saves
 //                   "direct_text.png"); when the
@@ -162,7 +163,33 @@ static int run_window() {
     return 0;
 }
 
+// The test pattern of mode 13h in a window with the given window options, until Escape
+// or the window is closed; saves "direct.png" first.
+static int run_show(int argc, char** argv) {
+    HostConfig config;
+    config.Title = "HostCheck";
+    config.Program = "host_driver";
+    config.Fps = 30;
+    for (int i = 2; i < argc; i++) {
+        std::string error;
+        if (host_window_option(argc, argv, &i, &config, &error) != 1) {
+            std::fprintf(stderr, "host_driver: bad window option %s %s\n", argv[i], error.c_str());
+            return 1;
+        }
+    }
+    if (host_open(config) != 0) return 1;
+    vga256_screen();
+    host_save_png("direct.png");
+    host_set_scancode_sink(sink);
+    std::printf("vga256 ready\n");
+    std::fflush(stdout);
+    while (!EscapeReleased && !host_quit_requested()) host_present();
+    host_close();
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "show") == 0) return run_show(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "patterns") == 0) {
         HostConfig config;
         config.Backend = HOST_HEADLESS;
@@ -178,6 +205,6 @@ int main(int argc, char** argv) {
         return failed ? 1 : 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "window") == 0) return run_window();
-    std::fprintf(stderr, "usage: host_driver patterns DIR | window\n");
+    std::fprintf(stderr, "usage: host_driver patterns DIR | window | show OPTIONS\n");
     return 1;
 }

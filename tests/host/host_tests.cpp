@@ -576,6 +576,127 @@ TEST_F(HostTest, PngFailureLeavesNothingBehind) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path), fs::directory_iterator()), 0);
 }
 
+// Larger screenshots: N times wider; at 4:3 three quarters as tall as wide, each row the
+// screen row it falls in; with square pixels N x N.
+TEST(HostShotScale, LargerScreenshotsKeepThePixelsAndTheShape) {
+    struct Case {
+        int Scale;
+        HostAspect Aspect;
+        HostMode Mode;
+        int Width, Height;
+    };
+    const Case cases[] = {
+        {5, HOST_ASPECT_4_3, HOST_MODE_VGA256, 1600, 1200},  // exactly 5 x 6 per pixel
+        {2, HOST_ASPECT_4_3, HOST_MODE_VGA256, 640, 480},    // rows 2 or 3 times
+        {2, HOST_ASPECT_SQUARE, HOST_MODE_VGA256, 640, 400}, // 2 x 2
+        {3, HOST_ASPECT_4_3, HOST_MODE_TEXT, 1920, 1440},    // 640x400 at 4:3
+        {1, HOST_ASPECT_4_3, HOST_MODE_VGA256, 320, 200},    // the program's own pixels
+    };
+    for (const Case& c : cases) {
+        HostConfig config;
+        config.Backend = HOST_HEADLESS;
+        config.ShotScale = c.Scale;
+        config.Aspect = c.Aspect;
+        ASSERT_EQ(host_open(config), 0);
+        host_set_mode(c.Mode);
+        int w = host_width(), h = host_height();
+        if (c.Mode == HOST_MODE_VGA256)
+            for (int i = 0; i < w * h; i++) host_pixels()[i] = uint8_t(i * 13 + i / 320);
+        else
+            for (int i = 0; i < 80 * 25; i++) host_text_cells()[i * 2] = uint8_t('A' + i % 26);
+        std::vector<uint8_t> screen(size_t(w) * h);
+        host_screen_indices(screen.data());
+        TempDir dir;
+        std::string file = (dir.Path / "big.png").string();
+        ASSERT_EQ(host_save_png(file.c_str()), 0);
+        Png png;
+        ASSERT_TRUE(read_png(file, png));
+        host_close();
+        SCOPED_TRACE("scale " + std::to_string(c.Scale) + " aspect " + std::to_string(c.Aspect));
+        ASSERT_EQ(png.Width, c.Width);
+        ASSERT_EQ(png.Height, c.Height);
+        long wrong = 0;
+        for (int y = 0; y < c.Height; y++)
+            for (int x = 0; x < c.Width; x++)
+                wrong += png.Indices[size_t(y) * c.Width + x] !=
+                         screen[size_t(y * h / c.Height) * w + x * w / c.Width];
+        EXPECT_EQ(wrong, 0);
+        if (c.Scale == 5) { // every screen pixel a whole 5 x 6 block
+            for (int y = 0; y < 1200; y++)
+                EXPECT_EQ(png.Indices[size_t(y) * 1600 + 7], screen[size_t(y / 6) * 320 + 1]);
+        }
+    }
+}
+
+// The window settings: every value they take, and one message for each bad one.
+TEST(HostWindowSettings, GoodAndBadValues) {
+    struct Case {
+        const char* Name;
+        const char* Value;
+        int Result;
+        const char* Error;
+    };
+    const Case cases[] = {
+        {"scale", "nearest", 1, ""},
+        {"scale", "integer", 1, ""},
+        {"scale", "sharp", 1, ""},
+        {"scale", "Sharp", -1, "needs nearest, integer or sharp, not 'Sharp'"},
+        {"aspect", "4:3", 1, ""},
+        {"aspect", "square", 1, ""},
+        {"aspect", "16:10", -1, "needs 4:3 or square, not '16:10'"},
+        {"vsync", "off", 1, ""},
+        {"vsync", "maybe", -1, "needs on or off, not 'maybe'"},
+        {"fullscreen", "yes", 1, ""},
+        {"window", "1280x960", 1, ""},
+        {"window", "auto", 1, ""},
+        {"window", "319x200", -1,
+         "needs WxH (at least 320x200, at most 16384x16384) or auto, not '319x200'"},
+        {"window", "640x", -1,
+         "needs WxH (at least 320x200, at most 16384x16384) or auto, not '640x'"},
+        {"window", "+640x480", -1,
+         "needs WxH (at least 320x200, at most 16384x16384) or auto, not '+640x480'"},
+        {"shot-scale", "8", 1, ""},
+        {"shot-scale", "0", -1, "needs a whole number from 1 to 8, not '0'"},
+        {"shot-scale", "2.5", -1, "needs a whole number from 1 to 8, not '2.5'"},
+        {"colour", "red", 0, ""},
+    };
+    for (const Case& c : cases) {
+        HostConfig config;
+        std::string error;
+        EXPECT_EQ(host_window_setting(c.Name, c.Value, &config, &error), c.Result)
+            << c.Name << " = " << c.Value;
+        EXPECT_EQ(error, c.Error) << c.Name << " = " << c.Value;
+    }
+    HostConfig config;
+    std::string error;
+    ASSERT_EQ(host_window_setting("window", "1280x960", &config, &error), 1);
+    EXPECT_EQ(config.WindowWidth, 1280);
+    EXPECT_EQ(config.WindowHeight, 960);
+    ASSERT_EQ(host_window_setting("scale", "integer", &config, &error), 1);
+    EXPECT_EQ(config.Scale, HOST_SCALE_INTEGER);
+    ASSERT_EQ(host_window_setting("aspect", "square", &config, &error), 1);
+    EXPECT_EQ(config.Aspect, HOST_ASPECT_SQUARE);
+    ASSERT_EQ(host_window_setting("vsync", "off", &config, &error), 1);
+    EXPECT_FALSE(config.Vsync);
+
+    // The command line: --fullscreen alone, the others with a value.
+    const char* args[] = {"prog", "--fullscreen", "--shot-scale", "3", "--frames", "--window"};
+    char** argv = const_cast<char**>(args);
+    HostConfig line;
+    int i = 1;
+    EXPECT_EQ(host_window_option(6, argv, &i, &line, &error), 1);
+    EXPECT_TRUE(line.FullScreen);
+    i = 2;
+    EXPECT_EQ(host_window_option(6, argv, &i, &line, &error), 1);
+    EXPECT_EQ(i, 3);
+    EXPECT_EQ(line.ShotScale, 3);
+    i = 4;
+    EXPECT_EQ(host_window_option(6, argv, &i, &line, &error), 0);
+    i = 5;
+    EXPECT_EQ(host_window_option(6, argv, &i, &line, &error), -1);
+    EXPECT_EQ(error, "--window needs a value");
+}
+
 // ---- files and memory ----------------------------------------------------------------
 
 TEST(FindFile, DosStyleCaseInsensitiveLookup) {
