@@ -2,10 +2,11 @@
 # Both first make sure the Debian packages the build needs are present.
 
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick openbox x11-utils clang
+            libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick openbox x11-utils clang \
+            emscripten node-acorn chromium python3
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build build-asan demo test test-asan corpus bench fuzz format clean
+.PHONY: all deps build build-asan demo web serve test test-asan corpus bench fuzz format clean
 
 all: build
 
@@ -49,6 +50,19 @@ demo: build
 	fi; \
 	cd build/demo && ../bin/korvane $(ARGS)
 
+# The page: the engine built with Emscripten in build-web/, with the demo's data from
+# build/demo, into build-web/www/ (docs/web.md). `make serve` serves it on 127.0.0.1.
+WEB_PORT ?= 8000
+web: build
+	cmake --build build --target demo-data -j $(JOBS)
+	web/build.sh build build-web $(JOBS)
+	@echo "The page is in build-web/www. Serve it with:"
+	@echo "  python3 -m http.server -d build-web/www --bind 127.0.0.1 $(WEB_PORT)"
+	@echo "and open http://127.0.0.1:$(WEB_PORT)/ (or: make serve)"
+
+serve: web
+	python3 -m http.server -d build-web/www --bind 127.0.0.1 $(WEB_PORT)
+
 # The suite runs twice: as built for users, then under AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/), there without the window tests. Both halves
 # run even when the first fails.
@@ -87,4 +101,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz
+	rm -rf build build-debug build-asan build-fuzz build-web

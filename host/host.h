@@ -4,15 +4,18 @@
 // a 256-entry DAC palette of 6-bit values, a keyboard that delivers PC scan codes
 // (set 1, E0h before extended keys) and a BIOS-style key queue, a mouse driver,
 // one zeroed memory block, DOS-style file lookup, PNG screenshots and frame pacing.
-// Two backends: a window (the only place SDL is used) and headless (no display).
-// Everything a program can observe is the same in both.
+// Three backends: a window (the only place SDL is used), headless (no display), and in
+// the browser build (Emscripten) the page's canvas in place of the window. Everything a
+// program can observe is the same in all.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-enum HostBackend : uint8_t { HOST_WINDOW = 0, HOST_HEADLESS = 1 };
+// A program asks for HOST_WINDOW or HOST_HEADLESS; the browser build shows its window
+// on the page, and host_backend() then says HOST_BROWSER.
+enum HostBackend : uint8_t { HOST_WINDOW = 0, HOST_HEADLESS = 1, HOST_BROWSER = 2 };
 
 // Video modes by their BIOS numbers.
 enum HostMode : uint8_t {

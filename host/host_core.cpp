@@ -42,6 +42,7 @@ int host_open(const HostConfig& config) {
     mouse_reset();
     host_mouse_set_present(true);
     if (config.Backend == HOST_WINDOW) {
+        Machine.Config.Backend = window_kind();
         const char* program = config.Program && config.Program[0] ? config.Program
                               : config.Title && config.Title[0]   ? config.Title
                                                                   : "host";
@@ -108,7 +109,7 @@ void host_get_dac(uint8_t rgb6[768]) {
 }
 
 void host_present() {
-    if (Machine.Config.Backend == HOST_WINDOW) window_present();
+    if (Machine.Config.Backend != HOST_HEADLESS) window_present();
 }
 
 void host_set_fps(int fps) {
@@ -142,12 +143,12 @@ void host_set_idle_hook(void (*hook)()) {
 }
 
 void host_pump() {
-    if (Machine.Config.Backend == HOST_WINDOW) window_pump();
+    if (Machine.Config.Backend != HOST_HEADLESS) window_pump();
 }
 
 void host_idle() {
     if (Machine.IdleHook) Machine.IdleHook();
-    if (Machine.Config.Backend == HOST_WINDOW) window_idle();
+    if (Machine.Config.Backend != HOST_HEADLESS) window_idle();
 }
 
 bool host_quit_requested() {

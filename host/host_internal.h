@@ -4,6 +4,7 @@
 
 #include "host.h"
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int HOST_MAX_PIXELS = 640 * 480;
@@ -33,7 +34,15 @@ void mouse_reset();
 // The pointer position in pixels of the current mode, and whether it is shown.
 bool mouse_pointer(int* px, int* py);
 
-// Window backend (host_window.cpp). Each returns at once when no window is open.
+// CRC-32 (the polynomial of PNG and zlib) of size bytes, continuing crc (0 to start).
+uint32_t host_crc32(uint32_t crc, const uint8_t* data, size_t size);
+// host_write_png without libpng: the same picture, its image data stored uncompressed.
+int host_write_png_stored(const char* file, const uint8_t* indices, int width, int height,
+                          const uint8_t rgb6[768]);
+
+// The shown backend: the SDL window (host_window.cpp) or, in the browser build, the
+// page's canvas (host_browser.cpp). Each returns at once when nothing is open.
+HostBackend window_kind(); // HOST_WINDOW or HOST_BROWSER
 int window_open(const HostConfig& config, const char* program);
 void window_close();
 void window_mode_changed();
@@ -42,3 +51,5 @@ void window_pump();
 void window_idle();       // show any change, wait a few ms for an event, pump
 void window_mouse_warp(); // the driver moved the pointer
 void window_capture_changed();
+// Browser only: a screenshot was saved (host_save_png) with these indices.
+void window_screen_saved(const char* file, const uint8_t* indices, size_t size);

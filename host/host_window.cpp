@@ -1,6 +1,7 @@
 // The window backend: shows the machine's screen in a resizable SDL window (4:3,
 // nearest-neighbour, letterboxed), turns key events into scan codes and pointer events
 // into the mouse driver's readings, paces presented frames and waits without spinning.
+#include "host_hid.h"
 #include "host_internal.h"
 #include "host_window_keys.h"
 
@@ -35,6 +36,16 @@ static bool CursorHidden = false;
 static bool FullScreen = false;
 static Uint64 NextFrame = 0;
 static int ShotNumber = 0;
+
+// The key table (host_window_keys.cpp) is by HID usage, which SDL's scancodes are.
+static_assert(SDL_SCANCODE_A == HID_A && SDL_SCANCODE_RETURN == HID_RETURN &&
+              SDL_SCANCODE_F12 == HID_F12 && SDL_SCANCODE_LEFT == HID_LEFT &&
+              SDL_SCANCODE_KP_8 == HID_KP_8 && SDL_SCANCODE_NONUSBACKSLASH == HID_NONUSBACKSLASH &&
+              SDL_SCANCODE_RALT == HID_RALT);
+
+HostBackend window_kind() {
+    return HOST_WINDOW;
+}
 
 int window_open(const HostConfig& config, const char* program) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

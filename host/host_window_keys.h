@@ -1,9 +1,10 @@
-// Translation of the window's keys into PC scan codes (set 1).
+// Translation of physical keys into PC scan codes (set 1), shared by the window and the
+// browser backends.
 #pragma once
 
 #include <cstdint>
 
-// The scan code bytes of one key event of an SDL scancode (E0h first for extended
-// keys; make code on press, code | 80h on release). Returns the byte count (0 for
-// keys the PC keyboard does not have).
-int window_scan_bytes(int sdl_scancode, bool down, uint8_t out[2]);
+// The scan code bytes of one key event of a key given by its USB HID usage (host_hid.h;
+// an SDL scancode is one): E0h first for extended keys, the make code on press, the code
+// | 80h on release. Returns the byte count (0 for keys the PC keyboard does not have).
+int window_scan_bytes(int usage, bool down, uint8_t out[2]);

@@ -1,0 +1,168 @@
+"""A headless Chromium driven through the DevTools protocol over a pipe
+(--remote-debugging-pipe: JSON messages ending in a NUL byte on descriptors 3 and 4),
+and a small HTTP server on 127.0.0.1 for the pages it loads."""
+
+import base64
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+
+
+def find_chromium():
+    for name in (os.environ.get("CHROMIUM"), "chromium", "chromium-browser", "google-chrome"):
+        if name and shutil.which(name):
+            return shutil.which(name)
+    return None
+
+
+class Server:
+    """Serves directory on 127.0.0.1 at a port the system picks."""
+
+    def __init__(self, directory):
+        handler = functools.partial(_QuietHandler, directory=directory)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.port = self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def url(self, path):
+        return "http://127.0.0.1:%d/%s" % (self.port, path.lstrip("/"))
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{".wasm": "application/wasm", ".js": "text/javascript"})
+
+    def log_message(self, *args):
+        pass
+
+
+class BrowserError(Exception):
+    pass
+
+
+class Browser:
+    def __init__(self, chromium, width=1024, height=900):
+        self.profile = tempfile.mkdtemp(prefix="korvane-chromium-")
+        to_browser_r, self._to_browser = os.pipe()
+        self._from_browser, from_browser_w = os.pipe()
+
+        def descriptors():
+            a, b = os.dup(to_browser_r), os.dup(from_browser_w)
+            os.dup2(a, 3)
+            os.dup2(b, 4)
+
+        args = [chromium, "--headless=new", "--remote-debugging-pipe", "--no-first-run",
+                "--no-default-browser-check", "--disable-gpu", "--disable-quic",
+                "--disable-background-networking", "--disable-component-update",
+                "--disable-sync", "--disable-extensions", "--mute-audio",
+                "--window-size=%d,%d" % (width, height),
+                "--user-data-dir=" + self.profile]
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            args.append("--no-sandbox")  # Chromium will not start as root otherwise
+        args.append("about:blank")
+        self.process = subprocess.Popen(args, preexec_fn=descriptors, close_fds=False,  # Python opens its own files non-inheritable
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        self._buffer = b""
+        self._next_id = 0
+        self.events = []
+        self.session = None
+        targets = self.call("Target.getTargets")["targetInfos"]
+        page = [t for t in targets if t["type"] == "page"][0]
+        self.session = self.call("Target.attachToTarget", targetId=page["targetId"],
+                                 flatten=True, session=None)["sessionId"]
+        self.call("Page.enable")
+        self.call("Runtime.enable")
+
+    def _read_message(self, deadline):
+        while b"\0" not in self._buffer:
+            if time.monotonic() > deadline:
+                raise BrowserError("no answer from the browser")
+            import select
+            ready, _, _ = select.select([self._from_browser], [], [], 0.5)
+            if not ready:
+                continue
+            data = os.read(self._from_browser, 1 << 20)
+            if not data:
+                raise BrowserError("the browser has gone")
+            self._buffer += data
+        message, self._buffer = self._buffer.split(b"\0", 1)
+        return json.loads(message)
+
+    def call(self, method, timeout=30, session="default", **params):
+        self._next_id += 1
+        message = {"id": self._next_id, "method": method, "params": params}
+        if session == "default":
+            session = self.session
+        if session:
+            message["sessionId"] = session
+        os.write(self._to_browser, json.dumps(message).encode() + b"\0")
+        deadline = time.monotonic() + timeout
+        while True:
+            reply = self._read_message(deadline)
+            if reply.get("id") == self._next_id:
+                if "error" in reply:
+                    raise BrowserError("%s: %s" % (method, reply["error"].get("message")))
+                return reply.get("result", {})
+            if "method" in reply:
+                self.events.append(reply)
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
+                           awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise BrowserError("%s: %s" % (expression, result["exceptionDetails"]))
+        return result["result"].get("value")
+
+    def navigate(self, url):
+        self.call("Page.navigate", url=url)
+
+    def wait_for(self, expression, timeout=60, what=None):
+        """Polls expression until it is true; returns its value."""
+        deadline = time.monotonic() + timeout
+        while True:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise BrowserError("timed out waiting for " + (what or expression))
+            time.sleep(0.05)
+
+    def key(self, code, key, down, modifiers=0, vk=0):
+        """A key event by physical key code (KeyboardEvent.code), as a keyboard sends it."""
+        params = {"type": "rawKeyDown" if down else "keyUp", "code": code, "key": key,
+                  "modifiers": modifiers}
+        if vk:
+            params["windowsVirtualKeyCode"] = vk
+        self.call("Input.dispatchKeyEvent", **params)
+
+    def screenshot(self):
+        data = self.call("Page.captureScreenshot", format="png")["data"]
+        return base64.b64decode(data)
+
+    def close(self):
+        try:
+            self.call("Browser.close", session=None, timeout=5)
+        except (BrowserError, OSError):
+            pass
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        os.close(self._to_browser)
+        os.close(self._from_browser)
+        shutil.rmtree(self.profile, ignore_errors=True)
