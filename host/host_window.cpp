@@ -38,10 +38,14 @@ static Uint64 NextFrame = 0;
 static int ShotNumber = 0;
 
 // The key table (host_window_keys.cpp) is by HID usage, which SDL's scancodes are.
-static_assert(SDL_SCANCODE_A == HID_A && SDL_SCANCODE_RETURN == HID_RETURN &&
-              SDL_SCANCODE_F12 == HID_F12 && SDL_SCANCODE_LEFT == HID_LEFT &&
-              SDL_SCANCODE_KP_8 == HID_KP_8 && SDL_SCANCODE_NONUSBACKSLASH == HID_NONUSBACKSLASH &&
-              SDL_SCANCODE_RALT == HID_RALT);
+static constexpr bool same_usage(SDL_Scancode code, HidUsage usage) {
+    return static_cast<int>(code) == static_cast<int>(usage);
+}
+static_assert(same_usage(SDL_SCANCODE_A, HID_A) && same_usage(SDL_SCANCODE_RETURN, HID_RETURN) &&
+              same_usage(SDL_SCANCODE_F12, HID_F12) && same_usage(SDL_SCANCODE_LEFT, HID_LEFT) &&
+              same_usage(SDL_SCANCODE_KP_8, HID_KP_8) &&
+              same_usage(SDL_SCANCODE_NONUSBACKSLASH, HID_NONUSBACKSLASH) &&
+              same_usage(SDL_SCANCODE_RALT, HID_RALT));
 
 HostBackend window_kind() {
     return HOST_WINDOW;
