@@ -43,6 +43,7 @@ static void set_entry(VDraw* R, int16_t x, int16_t top, int16_t bottom) {
 // column is closed: the records behind it draw nothing here, and a masked one notes an
 // empty entry for the second pass.
 void first_column_pass(int16_t x) {
+    if (x == 0) plane_runs_begin_frame();
     activate(&WaitingHead, x);
     int16_t T = 0, B = SCREEN_HEIGHT;
     VDraw* R = ActiveHead.Next;
@@ -63,6 +64,8 @@ void first_column_pass(int16_t x) {
         } else {
             int16_t top = static_cast<int16_t>(fixed_int(R->TopRow));
             int16_t bot = static_cast<int16_t>(fixed_int(R->BotRow));
+            // The sky fills what is still open below the horizon too.
+            if ((flags & VDRAW_SKY) != 0 && bot < B) bot = B;
             const bool visible = (flags & WALL_VISIBLE) != 0;
             const bool solid = visible && !masked;
             if (B > top && T < bot) {
@@ -74,7 +77,13 @@ void first_column_pass(int16_t x) {
                     } else {
                         set_entry(R, x, R->SpanTop, R->SpanBottom);
                     }
-                    if (x == R->FirstColumn && (flags & VDRAW_OBJECT) == 0)
+                    // A face begins: the runs of its rows end. A solid face that closes
+                    // its rows to what lies behind (it has an edge) and the sky end
+                    // them in every column, since nothing behind continues there.
+                    const bool closes =
+                        solid &&
+                        (flags & (WALL_TOPEDGE | WALL_SKYWALL | WALL_BOTEDGE | VDRAW_SKY)) != 0;
+                    if ((x == R->FirstColumn && (flags & VDRAW_OBJECT) == 0) || closes)
                         update_plane_runs(x, nullptr, R->SpanTop, R->SpanBottom, nullptr);
                 } else if (masked) {
                     set_entry(R, x, 0, 0);
@@ -90,6 +99,7 @@ void first_column_pass(int16_t x) {
                         SkyRecord.SpanTop = T;
                         SkyRecord.SpanBottom = top;
                         draw_column(x, &SkyRecord);
+                        update_plane_runs(x, nullptr, T, top, nullptr);
                     } else {
                         update_plane_runs(x, R->SourceWall->TopFloor, T, top, &R->CeilingRange);
                     }
@@ -112,6 +122,7 @@ void first_column_pass(int16_t x) {
         advance(R);
         R = R->Next;
     }
+    if (x == SCREEN_WIDTH - 1) plane_runs_end_frame();
 }
 
 void second_column_pass(int16_t x) {

@@ -15,6 +15,7 @@ static void set_run_floor(int32_t row, const Floor* plane) {
 }
 
 static void close_row(int32_t row, int16_t column) {
+    if (HLines[row].RunFloor < 0) return;
     draw_plane_span(static_cast<int16_t>(row), run_floor(row), HLines[row].RunStart, column);
     HLines[row].RunFloor = -1;
 }
@@ -30,9 +31,20 @@ static int32_t clip_row(int32_t row) {
     return row;
 }
 
-// Closes rows first..end-1 that began before the column, marking them closed by shrinking.
+// The column in which a record's range last held each row. Ranges of one column never
+// overlap, so a row held in this column belongs to a nearer record than any whose range
+// is still to come.
+static int16_t HeldIn[SCREEN_HEIGHT];
+
+static void hold_rows(int32_t first, int32_t end, int16_t column) {
+    for (int32_t r = clip_row(first); r < clip_row(end); ++r) HeldIn[r] = column;
+}
+
+// Closes rows first..end-1 that began before the column, marking them closed by
+// shrinking; a row a nearer record holds in this column goes on.
 static void close_shrunk(int32_t first, int32_t end, int16_t column) {
     for (int32_t r = clip_row(first); r < clip_row(end); ++r) {
+        if (HeldIn[r] == column) continue;
         if (column > HLines[r].RunStart) {
             close_row(r, column);
             HLines[r].RunStart = -1;
@@ -40,8 +52,40 @@ static void close_shrunk(int32_t first, int32_t end, int16_t column) {
     }
 }
 
+// Opens a run in rows first..end-1 at the column. A run the row already has is drawn up
+// to the column first, so that the part of the row it covered is not lost.
 static void open_rows(int32_t first, int32_t end, int16_t column, const Floor* plane) {
-    for (int32_t r = clip_row(first); r < clip_row(end); ++r) open_row(r, column, plane);
+    for (int32_t r = clip_row(first); r < clip_row(end); ++r) {
+        close_row(r, column);
+        open_row(r, column, plane);
+    }
+}
+
+// Rows without a run open one at the column; a row that has one keeps it.
+static void open_idle_rows(int32_t first, int32_t end, int16_t column, const Floor* plane) {
+    for (int32_t r = clip_row(first); r < clip_row(end); ++r) {
+        if (HLines[r].RunFloor < 0) open_row(r, column, plane);
+    }
+}
+
+// The last column: every row of the range and of the one before is drawn to the right
+// edge. A row of this range whose run shows another plane, or none, ends there and takes
+// this plane's pixel in the last column.
+static void close_last_column(Floor* plane, int16_t y1, int16_t y2, const RowRange* range) {
+    int32_t first = y1, end = y2;
+    if (range->Bottom != -1) {
+        if (range->Top < first) first = range->Top;
+        if (range->Bottom > end) end = range->Bottom;
+    }
+    constexpr int16_t last = SCREEN_WIDTH - 1;
+    for (int32_t r = clip_row(first); r < clip_row(end); ++r) {
+        if (r >= y1 && r < y2 && run_floor(r) != plane) {
+            close_row(r, last);
+            draw_plane_span(static_cast<int16_t>(r), plane, last, SCREEN_WIDTH);
+        } else {
+            close_row(r, SCREEN_WIDTH);
+        }
+    }
 }
 
 void update_plane_runs(int16_t x, Floor* plane, int16_t y1, int16_t y2, RowRange* range) {
@@ -51,31 +95,36 @@ void update_plane_runs(int16_t x, Floor* plane, int16_t y1, int16_t y2, RowRange
         return;
     }
     if (x == SCREEN_WIDTH - 1) {
-        int32_t first = y1, end = y2;
-        if (range->Bottom != -1) {
-            if (range->Top < first) first = range->Top;
-            if (range->Bottom > end) end = range->Bottom;
-        }
-        for (int32_t r = clip_row(first); r < clip_row(end); ++r) close_row(r, SCREEN_WIDTH);
+        close_last_column(plane, y1, y2, range);
         return;
     }
+    // After an empty range the record starts over: this column is a first range.
+    if (range->Bottom != -1 && range->Top == range->Bottom) range->Bottom = -1;
     if (range->Bottom == -1) {
-        for (int32_t r = clip_row(y1); r < clip_row(y2); ++r) {
-            if (HLines[r].RunFloor < 0) open_row(r, x, plane);
-        }
-        *range = {y1, y2};
-        return;
+        open_idle_rows(y1, y2, x, plane);
+    } else {
+        const int16_t p1 = range->Top, p2 = range->Bottom;
+        if (p1 > y1) open_rows(y1, p1, x, plane);
+        if (p1 < y1) close_shrunk(p1, y1, x);
+        if (y2 < p2) close_shrunk(y2, p2, x);
+        if (y2 > p2) open_rows(p2, y2, x, plane);
+        // Rows in both ranges go on; one whose run ended since the last column (a face
+        // closed it) opens again here.
+        open_idle_rows(p1 > y1 ? p1 : y1, p2 < y2 ? p2 : y2, x, plane);
     }
-    if (range->Top == range->Bottom) {
-        range->Bottom = -1;
-        return;
-    }
-    const int16_t p1 = range->Top, p2 = range->Bottom;
-    if (p1 > y1) open_rows(y1, p1, x, plane);
-    if (p1 < y1) close_shrunk(p1, y1, x);
-    if (y2 < p2) close_shrunk(y2, p2, x);
-    if (y2 > p2) open_rows(p2, y2, x, plane);
     *range = {y1, y2};
+    hold_rows(y1, y2, x);
+}
+
+void plane_runs_begin_frame() {
+    for (int32_t r = 0; r < SCREEN_HEIGHT; ++r) {
+        HLines[r].RunFloor = -1;
+        HeldIn[r] = -1;
+    }
+}
+
+void plane_runs_end_frame() {
+    for (int32_t r = 0; r < SCREEN_HEIGHT; ++r) close_row(r, SCREEN_WIDTH);
 }
 
 // Rows of a square texture of 2^s texels each way: both coordinates advance in one
@@ -117,7 +166,7 @@ static void run_span_wrapped(uint8_t* dst, int32_t count, const uint8_t* pixels,
 }
 
 void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
-    if (plane == nullptr || x2 <= x1 || row == ThePlayer.HorizonRow) return;
+    if (plane == nullptr || x2 <= x1) return;
     if (row < 0 || row >= SCREEN_HEIGHT) return;
     int32_t first = x1 < 0 ? 0 : x1;
     int32_t end = x2 > SCREEN_WIDTH ? SCREEN_WIDTH : x2;
@@ -134,7 +183,11 @@ void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
         u = fixed_add(u, effect->OffsetU);
         w = fixed_add(w, effect->OffsetV);
     }
-    const Fixed rows_off = int_to_fixed(row - ThePlayer.HorizonRow);
+    // The horizon row sees a plane from the row beside it on the plane's side: a plane
+    // below the eye from the row under it, one above from the row over it.
+    int32_t rows = row - ThePlayer.HorizonRow;
+    if (rows == 0) rows = plane->Height > ThePlayer.Height ? -1 : 1;
+    const Fixed rows_off = int_to_fixed(rows);
     const Fixed D =
         fixed_mul(fixed_div(fixed_sub(ThePlayer.Height, plane->Height), rows_off), FOCAL_H);
     u = fixed_add(u, fixed_mul(D, ThePlayer.LeftRayX));

@@ -101,6 +101,10 @@ void lists_reset();
 
 void draw_column(int16_t column, VDraw* record);
 void update_plane_runs(int16_t column, Floor* plane, int16_t y1, int16_t y2, RowRange* range);
+// No run is open when a frame begins; every run still open after the last column is
+// drawn to the right edge.
+void plane_runs_begin_frame();
+void plane_runs_end_frame();
 void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2);
 
 // Screen column of a view-frame position (ahead not below the near limit).

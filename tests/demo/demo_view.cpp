@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "demo_world.h"
 
@@ -33,5 +34,11 @@ int main(int argc, char** argv) {
     std::printf("records %d vlines %d undrawn %d at %.1f %.1f eye %.1f floor %d\n", records, vlines,
                 holes, ThePlayer.X / 65536.0, ThePlayer.Y / 65536.0, ThePlayer.Height / 65536.0,
                 ThePlayer.FloorBelow ? static_cast<int>(ThePlayer.FloorBelow - Floors) : -1);
+    // A few undrawn pixels are easier to find by their places.
+    if (holes > 0 && holes <= 16) {
+        const std::vector<bool>& mask = undrawn_mask();
+        for (size_t i = 0; i < mask.size(); ++i)
+            if (mask[i]) std::printf("  undrawn at column %zu row %zu\n", i % 320, i / 320);
+    }
     return save_view_png(out, &undrawn_mask()) ? 0 : 1;
 }

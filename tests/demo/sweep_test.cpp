@@ -78,15 +78,19 @@ TEST_F(DemoSweep, EveryViewDrawsWithinTheLimits) {
     struct Look {
         int16_t Offset, Horizon;
     };
-    static const Look looks[] = {{0, 100}, {40, 100}, {-40, 100}, {0, 20}, {0, 180}};
+    // Level, turned left and right, tilted up and down, and tilted as far as the keys go.
+    static const Look looks[] = {{0, 100}, {40, 100}, {-40, 100}, {0, 20},
+                                 {0, 180}, {0, 0},    {0, 200}};
+    constexpr int LOOKS = sizeof looks / sizeof looks[0];
     const char* pictures = std::getenv("DEMO_SWEEP_PICTURES");
     int32_t most_records = 0, most_vlines = 0, views = 0;
-    int64_t undrawn_total = 0, undrawn_by_look[5] = {}, views_by_look[5] = {};
+    int64_t undrawn_total = 0, undrawn_by_look[LOOKS] = {}, views_by_look[LOOKS] = {};
+    int32_t views_with_holes = 0;
     for (const Room& room : Rooms) {
         int32_t worst = -1;
         for (const MapPoint& p : grid(room, 48, 24)) {
             for (int16_t heading : headings) {
-                for (int k = 0; k < 5; ++k) {
+                for (int k = 0; k < LOOKS; ++k) {
                     const Look& look = looks[k];
                     std::snprintf(Current, sizeof Current,
                                   "room %s at (%.0f, %.0f) heading %d look %d horizon %d",
@@ -99,11 +103,14 @@ TEST_F(DemoSweep, EveryViewDrawsWithinTheLimits) {
                     most_vlines = std::max(most_vlines, last_vline_count());
                     ASSERT_LT(last_vdraw_count(), 100) << Current;
                     ASSERT_LT(last_vline_count(), 2560) << Current;
+                    // Every pixel of every view is drawn.
+                    const int32_t undrawn = undrawn_pixels();
+                    if (undrawn > 0 && ++views_with_holes <= 10)
+                        ADD_FAILURE() << Current << ": " << undrawn << " pixels undrawn";
+                    undrawn_total += undrawn;
+                    undrawn_by_look[k] += undrawn;
+                    ++views_by_look[k];
                     if (pictures != nullptr) {
-                        int32_t undrawn = undrawn_pixels();
-                        undrawn_total += undrawn;
-                        undrawn_by_look[k] += undrawn;
-                        ++views_by_look[k];
                         if (undrawn > worst) {
                             worst = undrawn;
                             std::string path = std::string(pictures) + "/" + room.Name + ".png";
@@ -119,12 +126,29 @@ TEST_F(DemoSweep, EveryViewDrawsWithinTheLimits) {
                 views, most_records, most_vlines);
     if (pictures != nullptr) {
         std::printf("undrawn pixels in all: %lld\n", static_cast<long long>(undrawn_total));
-        for (int k = 0; k < 5; ++k)
+        for (int k = 0; k < LOOKS; ++k)
             std::printf("  look %d, horizon %d: %.1f undrawn pixels a view\n", looks[k].Offset,
                         looks[k].Horizon,
                         double(undrawn_by_look[k]) / std::max<int64_t>(1, views_by_look[k]));
     }
     EXPECT_GT(views, 1000);
+    EXPECT_EQ(views_with_holes, 0) << undrawn_total << " pixels undrawn in all";
+}
+
+// Standing on the lift and looking back into the hall while the lift rises and falls:
+// the trapezoid of grass and tiles that used to keep an earlier frame's pixels.
+TEST_F(DemoSweep, TheLiftsViewBackIsDrawnWholeAsItMoves) {
+    std::snprintf(Current, sizeof Current, "the lift's view back");
+    place_player(4815.3, 4483.3, 50, -88, 0, 100);
+    int32_t worst = 0, checked = 0;
+    for (int frame = 1; frame <= 1416; ++frame) {
+        run_frame();
+        if (frame % 8 != 0) continue;
+        worst = std::max(worst, undrawn_pixels());
+        ++checked;
+    }
+    EXPECT_EQ(worst, 0);
+    EXPECT_EQ(checked, 177);
 }
 
 TEST_F(DemoSweep, ThePlayerStandsOnTheFloorOfItsRoom) {

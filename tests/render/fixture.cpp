@@ -291,6 +291,17 @@ int draw_frame() {
     return pass;
 }
 
+int32_t undrawn_in_frame() {
+    std::memset(Pix, 0x00, 64000);
+    draw_frame();
+    std::vector<uint8_t> first(Pix, Pix + 64000);
+    std::memset(Pix, 0xFF, 64000);
+    draw_frame();
+    int32_t count = 0;
+    for (int i = 0; i < 64000; ++i) count += first[static_cast<size_t>(i)] != Pix[i] ? 1 : 0;
+    return count;
+}
+
 uint32_t frame_crc() {
     uint32_t crc = 0xFFFFFFFFu;
     for (int i = 0; i < 64000; ++i) {

@@ -95,6 +95,9 @@ void set_player(int32_t x, int32_t y, int32_t height, int16_t heading, int16_t l
 // One frame in the engine's order (the world's animation left out); returns the
 // number of wall passes.
 int draw_frame();
+// Draws the frame twice, over two different fillings of the screen, and returns the
+// number of pixels that neither drawing touched.
+int32_t undrawn_in_frame();
 uint32_t frame_crc();
 void save_frame_png(const std::string& name);
 inline uint8_t pix(int x, int y) {

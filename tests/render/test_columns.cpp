@@ -306,7 +306,7 @@ TEST(ColumnPass, SkyWithoutTextureOrEffect) {
     clear_frame();
     draw_frame();
     EXPECT_EQ(level_of(pix(10, 10)), 2);
-    EXPECT_EQ(pix(10, 150), CODE_UNDRAWN); // open rows below the horizon stay
+    EXPECT_EQ(code_of(pix(10, 150)), CODE_SKY); // and what is open below the horizon
     Effects[0].Flags = 0;
     clear_frame();
     draw_frame();

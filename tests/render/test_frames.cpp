@@ -57,6 +57,7 @@ TEST(WholeFrame, SceneViews) {
         clear_frame();
         draw_frame();
         save_frame_png(v.name);
+        EXPECT_EQ(undrawn_in_frame(), 0) << v.name;
     }
 }
 
@@ -74,7 +75,7 @@ TEST(WholeFrame, SceneCrcs) {
         {128, 256, 0, 0, 100, 0xB2FF0F3D},
         {620, 300, 10, 0, 100, 0x29B85643},
         {700, 450, 0, 0, 100, 0x7F9A377B},
-        {1400, 600, 200, -20, 60, 0x1E7CAA96},
+        {1400, 600, 200, -20, 60, 0xA94C92CC},
     };
     clear_frame(); // then frame after frame, as the engine draws them
     for (const Guard& g : guards) {

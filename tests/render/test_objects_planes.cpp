@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "fixture.h"
 #include "host/host.h"
@@ -70,7 +71,7 @@ TEST(Objects, SizeAndPlaceOnScreen) {
     EXPECT_EQ(code_of(pix(160, 36 + 20)), CODE_HEAD);
     EXPECT_EQ(code_of(pix(160, 160)), CODE_BODY);
     EXPECT_EQ(code_of(pix(R.FirstColumn + 1, 40)), CODE_SKY);
-    EXPECT_EQ(pix(R.FirstColumn - 1, 160), CODE_UNDRAWN);
+    EXPECT_EQ(code_of(pix(R.FirstColumn - 1, 160)), CODE_SKY); // nothing else lies there
 }
 
 TEST(Objects, CutAtTheScreenEdges) {
@@ -213,8 +214,11 @@ static int plane_zone(uint32_t effect_flags = 0, Fixed offset_u = 0) {
 TEST(Planes, DistanceOfARowAndItsShade) {
     int plane = plane_zone();
     clear_frame();
-    draw_plane_span(100, &Floors[plane], 0, 320); // the horizon row: never
-    for (int x = 0; x < 320; ++x) ASSERT_EQ(pix(x, 100), CODE_UNDRAWN);
+    // The horizon row shows the plane as the row beside it on the plane's side does.
+    draw_plane_span(101, &Floors[plane], 0, 320);
+    std::vector<uint8_t> below(Pix + 101 * 320, Pix + 102 * 320);
+    draw_plane_span(100, &Floors[plane], 0, 320);
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(pix(x, 100), below[static_cast<size_t>(x)]);
     // 64 below the eye on row 150: D = 64 / 50 * 240 = 307.2, table 1 at 160.
     draw_plane_span(150, &Floors[plane], 0, 320);
     for (int x = 0; x < 320; ++x) {
@@ -261,16 +265,17 @@ TEST(Planes, RunsOpenCloseAndClip) {
     EXPECT_EQ(int32_t{HLines[155].RunFloor}, -1);
     for (int i = 0; i < 64000; ++i) ASSERT_EQ(Pix[i], CODE_UNDRAWN);
 
-    // An empty range, then rows covered: that column stays undrawn, runs open after it.
+    // An empty range, then rows covered: that column starts over as a first range.
     range = {0, -1};
     update_plane_runs(10, f, 150, 150, &range);
     update_plane_runs(11, f, 150, 160, &range);
-    EXPECT_EQ(range.Bottom, -1);
+    EXPECT_EQ(range.Top, 150);
+    EXPECT_EQ(range.Bottom, 160);
     update_plane_runs(12, f, 150, 160, &range);
     update_plane_runs(319, f, 150, 160, &range);
     for (int y = 150; y < 160; ++y) {
-        ASSERT_EQ(pix(11, y), CODE_UNDRAWN);
-        ASSERT_NE(pix(12, y), CODE_UNDRAWN);
+        ASSERT_EQ(pix(10, y), CODE_UNDRAWN);
+        ASSERT_NE(pix(11, y), CODE_UNDRAWN);
         ASSERT_NE(pix(319, y), CODE_UNDRAWN);
     }
     // A following range that shrinks closes the rows it leaves; one that grows opens them.
@@ -322,4 +327,79 @@ TEST(ListsDeath, InsertingAListHeadIntoItselfRunsTheCrashPrompt) {
     host_feed_key(0x011B); // Escape at the prompt ends the run
     EXPECT_EXIT(list_insert(&WaitingHead, &WaitingHead), ::testing::ExitedWithCode(1),
                 "Crashing...\n");
+}
+
+// Two planes at height 0, told apart by their textures' codes.
+static bool is_floor(uint8_t pixel) {
+    return code_of(pixel) == CODE_FLOOR_A || code_of(pixel) == CODE_FLOOR_B;
+}
+static bool is_tiles(uint8_t pixel) {
+    return code_of(pixel) == CODE_CEIL_A || code_of(pixel) == CODE_CEIL_B;
+}
+
+TEST(Planes, NoRunIsGivenUpUndrawn) {
+    ZoneBuilder z;
+    int fl = floor_texture(z), ce = ceiling_texture(z);
+    int a = z.floor(0, fl), b = z.floor(0, ce);
+    z.install();
+    set_player(37, -11, 64, 20);
+    Floor* f = &Floors[a];
+    Floor* g = &Floors[b];
+
+    // A range that grows over a row another record's run holds draws that run up to
+    // the column before its own opens there.
+    clear_frame();
+    plane_runs_begin_frame();
+    RowRange far{0, -1}, near{0, -1};
+    update_plane_runs(100, f, 140, 160, &far);
+    update_plane_runs(119, g, 150, 160, &near);
+    update_plane_runs(120, g, 145, 160, &near);
+    for (int x = 100; x < 120; ++x) ASSERT_TRUE(is_floor(pix(x, 148))) << x;
+    EXPECT_EQ(HLines[148].RunStart, 120);
+    EXPECT_EQ(HLines[148].RunFloor, b);
+    EXPECT_EQ(pix(120, 148), CODE_UNDRAWN); // still open
+
+    // A farther record's range that shrinks leaves a row that a nearer record's range
+    // holds in the same column; a row of both ranges whose run ended opens again.
+    clear_frame();
+    plane_runs_begin_frame();
+    RowRange nearer{0, -1}, farther{0, -1};
+    update_plane_runs(50, f, 10, 60, &farther);
+    update_plane_runs(51, f, 10, 20, &nearer);  // first range: rows 10-19 go on
+    update_plane_runs(51, f, 20, 60, &farther); // and the farther record gives them up
+    EXPECT_EQ(HLines[15].RunStart, 50);
+    EXPECT_EQ(HLines[15].RunFloor, a);
+    update_plane_runs(52, nullptr, 10, 20, nullptr); // a face begins there
+    for (int x = 50; x < 52; ++x) ASSERT_TRUE(is_floor(pix(x, 15))) << x;
+    update_plane_runs(52, nullptr, 30, 40, nullptr); // a face closes rows 30-39
+    update_plane_runs(53, f, 20, 60, &farther);
+    EXPECT_EQ(HLines[35].RunStart, 53);
+    EXPECT_EQ(HLines[35].RunFloor, a);
+
+    // The last column: a row of the range whose run shows another plane gets this
+    // plane's pixel there; the others are drawn to the edge as they run.
+    clear_frame();
+    plane_runs_begin_frame();
+    RowRange other{0, -1}, last{0, -1};
+    update_plane_runs(300, f, 170, 180, &other);
+    update_plane_runs(318, g, 175, 185, &last);
+    update_plane_runs(319, g, 170, 185, &last);
+    EXPECT_TRUE(is_floor(pix(318, 172)));
+    EXPECT_TRUE(is_tiles(pix(319, 172)));
+    EXPECT_TRUE(is_tiles(pix(319, 180)));
+    EXPECT_TRUE(is_tiles(pix(318, 180)));
+
+    // A run still open when the frame ends is drawn to the right edge, and the next
+    // frame begins with none.
+    clear_frame();
+    plane_runs_begin_frame();
+    RowRange open{0, -1};
+    update_plane_runs(200, f, 190, 195, &open);
+    plane_runs_end_frame();
+    for (int x = 200; x < 320; ++x) ASSERT_TRUE(is_floor(pix(x, 192))) << x;
+    EXPECT_EQ(pix(199, 192), CODE_UNDRAWN);
+    EXPECT_EQ(HLines[192].RunFloor, -1);
+    HLines[60].RunFloor = a;
+    plane_runs_begin_frame();
+    EXPECT_EQ(HLines[60].RunFloor, -1);
 }

@@ -145,7 +145,8 @@ TEST(WallPass, ScreenEdgeColumns) {
             EXPECT_EQ(VDraws[0].FirstColumn, 319);
             clear_frame();
             for (int16_t x = 0; x < 320; ++x) first_column_pass(x);
-            EXPECT_EQ(code_of(pix(318, 100)), CODE_UNDRAWN);
+            const int before = code_of(pix(318, 100)); // the sky's, not the wall's
+            EXPECT_TRUE(before != CODE_BRICK && before != CODE_MORTAR && before != CODE_UNDRAWN);
             int code = code_of(pix(319, 100));
             EXPECT_TRUE(code == CODE_BRICK || code == CODE_MORTAR);
         }
