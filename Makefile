@@ -3,10 +3,10 @@
 
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev \
             libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick openbox x11-utils clang \
-            emscripten node-acorn chromium python3
+            emscripten node-acorn chromium python3 clang-format-14
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build build-asan demo web serve test test-asan corpus bench fuzz format clean
+.PHONY: all deps build build-asan demo web serve test test-asan corpus bench fuzz format format-check clean
 
 all: build
 
@@ -97,8 +97,13 @@ bench: build
 	build/bin/render_bench
 	build/bin/gif_bench
 
-format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+# The tree follows .clang-format, as the pinned clang-format formats it; CI checks it.
+CLANG_FORMAT := clang-format-14
+format: deps
+	git ls-files '*.cpp' '*.h' | xargs $(CLANG_FORMAT) -i
+format-check: deps
+	@git ls-files '*.cpp' '*.h' | xargs $(CLANG_FORMAT) --dry-run -Werror \
+	  || { echo "make format-check: the files above differ from .clang-format (make format mends them)"; exit 1; }
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz build-web

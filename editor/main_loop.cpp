@@ -195,7 +195,7 @@ int run_editor(int argc, char** argv) {
                         Usage, platform_window_help().c_str());
             return 0;
         } else if (!std::strcmp(a, "--version")) {
-            std::printf("zonedit 2.5\n");
+            std::printf("zonedit " ZONEDIT_VERSION "\n");
             return 0;
         } else {
             std::fprintf(stderr, "zonedit: unknown argument '%s'; %s\n", a, Usage);
