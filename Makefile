@@ -3,10 +3,10 @@
 
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev \
             libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick openbox x11-utils clang \
-            emscripten node-acorn chromium python3
+            emscripten node-acorn chromium python3 clang-format-14
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build build-asan demo web serve test test-asan corpus bench fuzz format clean
+.PHONY: all deps build build-asan demo web serve test test-asan corpus bench fuzz format format-check clean
 
 all: build
 
@@ -33,21 +33,10 @@ build-asan: deps
 	@[ -f build-asan/build.ninja ] || cmake --preset asan $(CMAKE_ARGS)
 	cmake --build build-asan -j $(JOBS)
 
-# The demo runs in build/demo. Until the demo zone exists there, this builds what there is
-# and says what is missing instead of failing. ARGS go to korvane (ARGS=--headless ...).
-DEMO_FILES := MATH.TBL KORVANE.ZON
+# The demo runs in build/demo, which holds only what the engine reads: the zone, its
+# textures, the palette and the math table. ARGS go to korvane (ARGS=--headless ...).
 demo: build
-	@if cmake --build build --target help | grep -q '^demo-data:'; then \
-	  cmake --build build --target demo-data -j $(JOBS) || exit 1; \
-	fi
-	@mkdir -p build/demo
-	@[ -f build/demo/MATH.TBL ] || cp build/data/MATH.TBL build/demo/
-	@missing=; for f in $(DEMO_FILES); do [ -f build/demo/$$f ] || missing="$$missing $$f"; done; \
-	if [ -n "$$missing" ]; then \
-	  echo "make demo: the programs are built in build/bin, but the demo data is not there yet:"; \
-	  echo "  missing in build/demo:$$missing (the demo zone and its textures come from demo/)"; \
-	  exit 0; \
-	fi; \
+	cmake --build build --target demo-data -j $(JOBS)
 	cd build/demo && ../bin/korvane $(ARGS)
 
 # The page: the engine built with Emscripten in build-web/, with the demo's data from
@@ -97,8 +86,13 @@ bench: build
 	build/bin/render_bench
 	build/bin/gif_bench
 
-format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+# The tree follows .clang-format, as the pinned clang-format formats it; CI checks it.
+CLANG_FORMAT := clang-format-14
+format: deps
+	git ls-files '*.cpp' '*.h' | xargs $(CLANG_FORMAT) -i
+format-check: deps
+	@git ls-files '*.cpp' '*.h' | xargs $(CLANG_FORMAT) --dry-run -Werror \
+	  || { echo "make format-check: the files above differ from .clang-format (make format mends them)"; exit 1; }
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz build-web

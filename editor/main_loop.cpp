@@ -195,7 +195,7 @@ int run_editor(int argc, char** argv) {
                         Usage, platform_window_help().c_str());
             return 0;
         } else if (!std::strcmp(a, "--version")) {
-            std::printf("zonedit 2.5\n");
+            std::printf("zonedit " ZONEDIT_VERSION "\n");
             return 0;
         } else {
             std::fprintf(stderr, "zonedit: unknown argument '%s'; %s\n", a, Usage);
@@ -227,5 +227,5 @@ int run_editor(int argc, char** argv) {
     editor_init();
     run_main_loop();
     platform_close();
-    return 0;
+    return script_exit_code();
 }

@@ -49,7 +49,7 @@ void draw_screen_frame() {
 
 void draw_title() {
     char text[64];
-    std::snprintf(text, sizeof text, "Zone Editor 2.5 - (%.15s)", ZoneName);
+    std::snprintf(text, sizeof text, "Zone Editor " ZONEDIT_VERSION " - (%.15s)", ZoneName);
     gfx_bar(0, 0, 639, 14, DARK_GREY);
     draw_shadow_text(10, 3, text);
     gfx_line(0, 13, 639, 13, BLACK);

@@ -71,7 +71,7 @@ void engine_startup() {
     text_print(" Korvane ");
     text_set_colour(8, 1);
     text_print("version ");
-    text_print("0.45");
+    text_print(KORVANE_VERSION);
     text_print("                ");
 
     text_set_cursor(0, 2);

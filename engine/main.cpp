@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
             std::fputs(host_window_settings_help().c_str(), stdout);
             return 0;
         } else if (option == "--version") {
-            std::puts("korvane 0.45");
+            std::puts("korvane " KORVANE_VERSION);
             return 0;
         } else {
             usage_error("unknown option '" + option + "'");

@@ -28,6 +28,10 @@ int32_t RecordPass = 1; // live events now belong to this pass
 bool RecordingMouse = false;
 bool LastMouseMergeable = false; // the last recorded event is motion that more may join
 
+// A file the run was asked to write (a shot, the recording, the checksums) could not be
+// written: the run ends with code 1 whatever it would have ended with.
+bool OutputMissing = false;
+
 // Benchmark.
 bool LoopStarted = false;
 std::chrono::steady_clock::time_point LoopStart;
@@ -140,6 +144,7 @@ void write_recording() {
     std::string text = "# korvane input recording\n" + script_format(Recorded);
     if (safe_write_file(path, text.data(), text.size(), nullptr)) return;
     std::fprintf(stderr, "korvane: cannot write %s\n", path.c_str());
+    OutputMissing = true;
 }
 
 // CRC-32 (the polynomial of zip and PNG, reflected, 0xEDB88320).
@@ -186,11 +191,14 @@ void at_exit() {
         if (std::fclose(Config.FrameCrcFile) != 0) ok = false;
         Config.FrameCrcFile = nullptr;
         if (!ok) {
-            // The checksums the run was asked for are missing: the run failed.
             std::fprintf(stderr, "korvane: cannot write the frame checksums\n");
-            std::fflush(nullptr);
-            std::_Exit(1);
+            OutputMissing = true;
         }
+    }
+    if (OutputMissing) {
+        // What the run was asked for is missing: the run failed.
+        std::fflush(nullptr);
+        std::_Exit(1);
     }
 }
 
@@ -231,6 +239,7 @@ void session_start(const SessionConfig& config) {
     RecordingMouse = false;
     LastMouseMergeable = false;
     LoopStarted = false;
+    OutputMissing = false;
     if (Config.Headless && !Config.Input.HasPrompt) {
         // Headless, the prompt is answered by the script's prompt line; else a run with
         // frames to draw (--frames, --shot, pass events) starts them with Space, and
@@ -292,8 +301,10 @@ void session_after_frame(int32_t pass) {
     while (NextEvent < Config.Input.Events.size() && Config.Input.Events[NextEvent].Pass == pass &&
            Config.Input.Events[NextEvent].Kind == SCRIPT_SHOT) {
         const std::string& file = Config.Input.Events[NextEvent].File;
-        if (host_save_png(file.c_str()) != 0)
+        if (host_save_png(file.c_str()) != 0) {
             std::fprintf(stderr, "korvane: cannot write %s\n", file.c_str());
+            OutputMissing = true;
+        }
         ++NextEvent;
     }
 }

@@ -11,8 +11,7 @@
 namespace {
 
 const HostSettingInfo Settings[] = {
-    {"scale", "nearest|integer|sharp", "sharp",
-     "filling, whole multiples, or crisp at any size"},
+    {"scale", "nearest|integer|sharp", "sharp", "filling, whole multiples, or crisp at any size"},
     {"aspect", "4:3|square", "4:3", "as on a monitor of the time, or square pixels"},
     {"vsync", "on|off", "on", "wait for the display's refresh"},
     {"fullscreen", "on|off", "off", "start full screen"},

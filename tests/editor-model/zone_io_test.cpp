@@ -13,8 +13,8 @@
 
 #include "fixture.h"
 #include "model.h"
-#include "title_menu.h"
 #include "textures.h"
+#include "title_menu.h"
 #include "zone_io.h"
 
 using Bytes = std::vector<uint8_t>;

@@ -1,10 +1,10 @@
 #include "fixture.h"
 
 #include "input.h"
-#include "title_menu.h"
 #include "map_view.h"
 #include "model.h"
 #include "script.h"
+#include "title_menu.h"
 
 #include <png.h>
 

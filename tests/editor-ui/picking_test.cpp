@@ -2,8 +2,8 @@
 #include "fixture.h"
 
 #include "input.h"
-#include "picking.h"
 #include "model.h"
+#include "picking.h"
 
 class Picking : public EditorTest {};
 

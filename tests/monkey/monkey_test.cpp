@@ -21,8 +21,8 @@
 #include "input.h"
 #include "main_loop.h"
 #include "model.h"
-#include "title_menu.h"
 #include "model_check.h"
+#include "title_menu.h"
 
 #include "support/long_run.h"
 

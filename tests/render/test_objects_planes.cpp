@@ -356,7 +356,7 @@ TEST(Planes, NoRunIsGivenUpUndrawn) {
     update_plane_runs(120, g, 145, 160, &near);
     for (int x = 100; x < 120; ++x) ASSERT_TRUE(is_floor(pix(x, 148))) << x;
     EXPECT_EQ(HLines[148].RunStart, 120);
-    EXPECT_EQ(HLines[148].RunFloor, b);
+    EXPECT_EQ(int32_t{HLines[148].RunFloor}, b);
     EXPECT_EQ(pix(120, 148), CODE_UNDRAWN); // still open
 
     // A farther record's range that shrinks leaves a row that a nearer record's range
@@ -368,13 +368,13 @@ TEST(Planes, NoRunIsGivenUpUndrawn) {
     update_plane_runs(51, f, 10, 20, &nearer);  // first range: rows 10-19 go on
     update_plane_runs(51, f, 20, 60, &farther); // and the farther record gives them up
     EXPECT_EQ(HLines[15].RunStart, 50);
-    EXPECT_EQ(HLines[15].RunFloor, a);
+    EXPECT_EQ(int32_t{HLines[15].RunFloor}, a);
     update_plane_runs(52, nullptr, 10, 20, nullptr); // a face begins there
     for (int x = 50; x < 52; ++x) ASSERT_TRUE(is_floor(pix(x, 15))) << x;
     update_plane_runs(52, nullptr, 30, 40, nullptr); // a face closes rows 30-39
     update_plane_runs(53, f, 20, 60, &farther);
     EXPECT_EQ(HLines[35].RunStart, 53);
-    EXPECT_EQ(HLines[35].RunFloor, a);
+    EXPECT_EQ(int32_t{HLines[35].RunFloor}, a);
 
     // The last column: a row of the range whose run shows another plane gets this
     // plane's pixel there; the others are drawn to the edge as they run.
@@ -398,8 +398,8 @@ TEST(Planes, NoRunIsGivenUpUndrawn) {
     plane_runs_end_frame();
     for (int x = 200; x < 320; ++x) ASSERT_TRUE(is_floor(pix(x, 192))) << x;
     EXPECT_EQ(pix(199, 192), CODE_UNDRAWN);
-    EXPECT_EQ(HLines[192].RunFloor, -1);
+    EXPECT_EQ(int32_t{HLines[192].RunFloor}, -1);
     HLines[60].RunFloor = a;
     plane_runs_begin_frame();
-    EXPECT_EQ(HLines[60].RunFloor, -1);
+    EXPECT_EQ(int32_t{HLines[60].RunFloor}, -1);
 }
