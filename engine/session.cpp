@@ -36,6 +36,7 @@ bool OutputMissing = false;
 bool LoopStarted = false;
 std::chrono::steady_clock::time_point LoopStart;
 std::chrono::steady_clock::time_point LoopEnd;
+double LoopPacing = 0; // host_pacing_seconds() when the loop started
 
 bool scripted() {
     return Config.Headless || Config.HaveScript;
@@ -170,7 +171,11 @@ void write_frame_crc(int32_t pass) {
 
 void print_bench() {
     if (!LoopStarted) return;
-    double seconds = std::chrono::duration<double>(LoopEnd - LoopStart).count();
+    // In the window the frames' own time: the sleep that keeps the frame rate is not
+    // theirs.
+    double paced = host_pacing_seconds() - LoopPacing;
+    double seconds = std::chrono::duration<double>(LoopEnd - LoopStart).count() - paced;
+    if (seconds < 0) seconds = 0;
     double frames = FrameCount;
     double fps = seconds > 0 ? frames / seconds : 0;
     double ns_per_pixel = frames > 0 ? seconds * 1e9 / (frames * 64000.0) : 0;
@@ -178,8 +183,10 @@ void print_bench() {
     double ns_per_drawn = drawn > 0 ? seconds * 1e9 / drawn : 0;
     std::fflush(stdout);
     std::printf("Bench: %d frames in %.3f s, %.1f frames/s, %.3f ns per pixel, %.3f ns per drawn "
-                "pixel\n",
+                "pixel",
                 FrameCount, seconds, fps, ns_per_pixel, ns_per_drawn);
+    if (paced > 0) std::printf(" (%.3f s of sleep for the frame rate left out)", paced);
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -266,6 +273,7 @@ void session_before_pass(int32_t pass) {
         LoopStarted = true;
         LoopStart = std::chrono::steady_clock::now();
         LoopEnd = LoopStart;
+        LoopPacing = host_pacing_seconds();
     }
     RecordPass = pass;
     if (!RecordingMouse && Config.RecordFile != nullptr) record_mouse_start();

@@ -124,6 +124,13 @@ void host_pump();
 void host_idle();
 // True once the window was closed by the user (the program should end as with Escape).
 bool host_quit_requested();
+// The lines the window prints on standard output for the user ("screenshot
+// SHOT0001.PNG", without the new line) go to hook instead, for a program that keeps its
+// own line on the terminal. Null = printed as they are, each with a new line.
+void host_set_message_hook(void (*hook)(const char* line));
+void host_message(const char* line); // through the hook
+// Seconds host_present has slept so far to keep the frame rate (0 headless).
+double host_pacing_seconds();
 
 // ---- keyboard -----------------------------------------------------------------------
 // Every scan code byte (E0h prefixes included) is passed to the sink as it arrives,

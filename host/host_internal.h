@@ -20,6 +20,7 @@ struct HostMachine {
     int Fps = 12;
     bool Capture = false; // mouse capture wanted (320x200 mode only)
     void (*IdleHook)() = nullptr;
+    double PacingSeconds = 0; // slept by host_present to keep the rate
 };
 extern HostMachine Machine;
 
