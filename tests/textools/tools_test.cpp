@@ -67,10 +67,13 @@ const char* const FlipreelUsage =
     "\nUsage:\n        FLIPREEL listfile\n\nSee TEXTURES.TXT for details.\n";
 
 TEST_F(ToolDir, UsageWhenTheArgumentCountIsWrong) {
-    for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"a.gif", "b.gif"}}) {
+    // picbake takes one picture or more, flipreel a list or GIF and an optional texture.
+    for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"--dither"}}) {
         RunResult p = picbake(args);
         EXPECT_EQ(p.ExitCode, 1);
         EXPECT_EQ(p.Output, PicbakeUsage);
+    }
+    for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"a", "b", "c"}}) {
         RunResult f = flipreel(args);
         EXPECT_EQ(f.ExitCode, 1);
         EXPECT_EQ(f.Output, FlipreelUsage);
