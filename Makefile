@@ -33,21 +33,10 @@ build-asan: deps
 	@[ -f build-asan/build.ninja ] || cmake --preset asan $(CMAKE_ARGS)
 	cmake --build build-asan -j $(JOBS)
 
-# The demo runs in build/demo. Until the demo zone exists there, this builds what there is
-# and says what is missing instead of failing. ARGS go to korvane (ARGS=--headless ...).
-DEMO_FILES := MATH.TBL KORVANE.ZON
+# The demo runs in build/demo, which holds only what the engine reads: the zone, its
+# textures, the palette and the math table. ARGS go to korvane (ARGS=--headless ...).
 demo: build
-	@if cmake --build build --target help | grep -q '^demo-data:'; then \
-	  cmake --build build --target demo-data -j $(JOBS) || exit 1; \
-	fi
-	@mkdir -p build/demo
-	@[ -f build/demo/MATH.TBL ] || cp build/data/MATH.TBL build/demo/
-	@missing=; for f in $(DEMO_FILES); do [ -f build/demo/$$f ] || missing="$$missing $$f"; done; \
-	if [ -n "$$missing" ]; then \
-	  echo "make demo: the programs are built in build/bin, but the demo data is not there yet:"; \
-	  echo "  missing in build/demo:$$missing (the demo zone and its textures come from demo/)"; \
-	  exit 0; \
-	fi; \
+	cmake --build build --target demo-data -j $(JOBS)
 	cd build/demo && ../bin/korvane $(ARGS)
 
 # The page: the engine built with Emscripten in build-web/, with the demo's data from

@@ -227,5 +227,5 @@ int run_editor(int argc, char** argv) {
     editor_init();
     run_main_loop();
     platform_close();
-    return 0;
+    return script_exit_code();
 }

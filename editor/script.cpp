@@ -168,9 +168,12 @@ bool parse_line(const std::string& raw, bool first_event, int* buttons, std::str
     return *error = "unknown event '" + cmd + "'", false;
 }
 
+// A screenshot the script asked for could not be written: the run ends with code 1.
+bool ShotFailed = false;
+
 void end_editor() {
     platform_close();
-    std::exit(0);
+    std::exit(script_exit_code());
 }
 void (*EndAction)() = end_editor;
 
@@ -191,8 +194,10 @@ void apply_next() {
         platform_feed_key(e.Key);
         break;
     case EV_SHOT:
-        if (!platform_save_screenshot(e.File.c_str()))
+        if (!platform_save_screenshot(e.File.c_str())) {
             std::fprintf(stderr, "zonedit: cannot write screenshot %s\n", e.File.c_str());
+            ShotFailed = true;
+        }
         break;
     }
 }
@@ -202,6 +207,7 @@ void apply_next() {
 bool load_script_text(const std::string& text, std::string* error) {
     Events.clear();
     NextEvent = 0;
+    ShotFailed = false;
     NoMouse = false;
     int number = 0, buttons = 0;
     bool first_event = true;
@@ -244,6 +250,10 @@ bool script_declares_no_mouse() {
 
 void install_script() {
     platform_set_idle_hook(apply_next);
+}
+
+int script_exit_code() {
+    return ShotFailed ? 1 : 0;
 }
 
 void set_script_end_action(void (*action)()) {

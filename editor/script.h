@@ -12,3 +12,6 @@ void install_script(); // sets the idle hook that applies the next event
 // What happens at the first wait after the last event; by default the editor ends at
 // once with exit code 0, as after Alt+X (nothing saved).
 void set_script_end_action(void (*action)());
+// The code a run ends with when nothing else went wrong: 1 once a screenshot the script
+// asked for could not be written, else 0.
+int script_exit_code();

@@ -106,10 +106,8 @@ TEST(EndToEnd, TheGuidesRoomsAreBuiltSavedCheckedAndDrawn) {
     ASSERT_TRUE(fs::exists("ROOM.ZON"));
     EXPECT_TRUE(fs::exists("walls.png")) << "the script's screenshots";
 
-    if (std::string(ZONETOOL).size()) {
-        EXPECT_EQ(run(quoted(ZONETOOL) + " check ROOM.ZON >check.txt 2>&1"), 0);
-        EXPECT_EQ(read_text("check.txt"), "");
-    }
+    EXPECT_EQ(run(quoted(ZONETOOL) + " check ROOM.ZON >check.txt 2>&1"), 0);
+    EXPECT_EQ(read_text("check.txt"), "");
 
     fs::copy_file("ROOM.ZON", "KORVANE.ZON");
     ASSERT_EQ(run(quoted(KORVANE) +

@@ -175,6 +175,10 @@ TEST(Program, ExitCodes) {
     EXPECT_EQ(nomouse.Status, 1);
     EXPECT_EQ(nomouse.Out + nomouse.Err, "");
     EXPECT_FALSE(std::ifstream(dir + "/never.png").good());
+    // A screenshot the script asked for that cannot be written: named, and exit code 1.
+    Outcome lost = headless(dir, "shot no/such/dir/lost.png\nkey 3\n");
+    EXPECT_EQ(lost.Status, 1);
+    EXPECT_EQ(lost.Err, "zonedit: cannot write screenshot no/such/dir/lost.png\n");
     Outcome plain = zonedit(dir, {"--headless"}); // nothing can happen: ends at once
     EXPECT_EQ(plain.Status, 0);
     // Without a display the window cannot open: one line, exit code 1.

@@ -154,8 +154,8 @@ TEST_F(Program, RecordingReplaysToTheSameRun) {
     EXPECT_EQ(recorded, "# korvane input recording\n"
                         "prompt Space\n"
                         "2 down Up\n"
-                        "3 down 4B\n"
                         "3 mouse 40 -8 1\n"
+                        "3 down 4B\n"
                         "4 up Up\n"
                         "5 mouse 0 0 0\n"
                         "7 down Escape\n");
@@ -207,6 +207,12 @@ TEST_F(Program, RefusesBadCommandLinesAndScripts) {
         EXPECT_EQ(result.Out, "") << c.Arguments;
         EXPECT_EQ(result.Err.substr(0, result.Err.find('\n')), c.Error) << c.Arguments;
     }
+    // A screenshot the run was asked for that cannot be written fails the run, after it
+    // has run (the banner is out), naming the file.
+    Outcome shot = run("--headless --frames 3 --shot 2:no/such/dir/shot.png");
+    EXPECT_EQ(shot.Code, 1);
+    EXPECT_NE(shot.Out.find("Total frames: 3"), std::string::npos);
+    EXPECT_EQ(shot.Err, "korvane: cannot write no/such/dir/shot.png\n");
     Outcome help = run("--help");
     EXPECT_EQ(help.Code, 0);
     EXPECT_EQ(help.Out.rfind("Usage: korvane [--headless]", 0), 0u);
