@@ -194,6 +194,9 @@ static int build_from_gif(const std::string& path, const uint8_t* palette) {
 }
 
 int main(int argc, char** argv) {
+    Options = ToolOptions();
+    PicturesRead.clear();
+    Preview = PreviewTexture();
     if (!parse_tool_options(argc, argv, &Options)) return 1;
     if (Options.Help) {
         std::printf("%s", Help);
