@@ -152,6 +152,12 @@ int host_shift_flags();
 // BIOS handler and its queue). Scripts and tests.
 void host_feed_scan(uint8_t scan);
 void host_feed_key(uint16_t bios_key); // into the BIOS queue only
+// Key bindings: while a scancode sink is installed, every key event of the user's
+// keyboard (never those of host_feed_scan) goes through map, given the key's code (the
+// scan code's low seven bits, + 80h for keys sent after E0h) and whether it went down;
+// the sink receives the event of the code map returns instead (1..FFh), or nothing
+// (any other value). Null = none: every key as it is.
+void host_set_key_map(int (*map)(uint8_t code, bool down));
 // The BIOS entry a US keyboard gives for a character (scan << 8 | ch: 'a' is 1E61h, 'A'
 // 1E41h, Enter 0D is 1C0Dh, Ctrl+letter codes 01..1A), or 0 when no key types it.
 uint16_t host_char_key(uint8_t ch);
@@ -178,6 +184,24 @@ void host_set_capture_mouse(bool on);
 void host_feed_mouse_motion(int dx, int dy);
 void host_feed_mouse_move(int x, int y);
 void host_feed_mouse_buttons(int buttons);
+// Every change the driver takes from its inputs (the user's mouse and the feeds above),
+// in order, for observers such as an input recorder: motion in mickeys, with Clamped set
+// when the position stopped at the edge of the range on the way (the same motion fed
+// from another position would end elsewhere), or new buttons (ButtonsChanged). Held is
+// the buttons after the change. Null = none. Reading the driver reports nothing.
+struct HostMouseInput {
+    bool ButtonsChanged;
+    int DX, DY;
+    bool Clamped;
+    int Held;
+};
+void host_set_mouse_input_hook(void (*hook)(const HostMouseInput& input));
+// The buttons held and those pressed since the last reading, without taking the latter.
+void host_mouse_peek_buttons(int* held, int* latched);
+// The user's mouse: its relative motion (pointer grab) times sensitivity (> 0; fractions
+// of a mickey are kept for the next motion), the vertical turned round when invert_y.
+// Feeds and absolute pointer positions are not changed. Default 1, false.
+void host_set_mouse_device(double sensitivity, bool invert_y);
 
 // ---- memory -------------------------------------------------------------------------
 // The program's one memory block: bytes bytes, zeroed, valid until host_close (or the

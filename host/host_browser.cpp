@@ -329,10 +329,10 @@ void screen_to_driver(int px, int py, int* x, int* y) {
 void apply(const Event& event) {
     switch (event.Kind) {
     case EV_SCAN:
-        host_feed_scan(uint8_t(event.A));
+        keyboard_device_scan(uint8_t(event.A));
         break;
     case EV_MOTION:
-        host_feed_mouse_motion(event.A, event.B);
+        mouse_device_motion(event.A, event.B);
         break;
     case EV_MOVE: {
         int cx, cy, x, y;

@@ -234,3 +234,29 @@ void host_feed_scan(uint8_t scan) {
     else
         bios_handler(scan);
 }
+
+static int (*KeyMap)(uint8_t code, bool down) = nullptr;
+static bool DevicePrefix = false;
+
+void host_set_key_map(int (*map)(uint8_t code, bool down)) {
+    KeyMap = map;
+    DevicePrefix = false;
+}
+
+void keyboard_device_scan(uint8_t scan) {
+    if (!KeyMap || !Sink) {
+        host_feed_scan(scan);
+        return;
+    }
+    if (scan == 0xE0) {
+        DevicePrefix = true;
+        return;
+    }
+    uint8_t code = uint8_t((scan & 0x7F) | (DevicePrefix ? 0x80 : 0));
+    DevicePrefix = false;
+    bool down = (scan & 0x80) == 0;
+    int mapped = KeyMap(code, down);
+    if (mapped <= 0 || mapped > 0xFF) return;
+    if (mapped & 0x80) host_feed_scan(0xE0);
+    host_feed_scan(uint8_t((mapped & 0x7F) | (down ? 0 : 0x80)));
+}

@@ -387,7 +387,7 @@ static void key_event(const SDL_KeyboardEvent& key) {
     }
     uint8_t bytes[2];
     int n = window_scan_bytes(code, down, bytes);
-    for (int i = 0; i < n; i++) host_feed_scan(bytes[i]);
+    for (int i = 0; i < n; i++) keyboard_device_scan(bytes[i]);
 }
 
 static int sdl_button_bit(uint8_t button) {
@@ -414,7 +414,7 @@ static void handle(const SDL_Event& event) {
         break;
     case SDL_MOUSEMOTION:
         if (Relative)
-            host_feed_mouse_motion(event.motion.xrel, event.motion.yrel);
+            mouse_device_motion(event.motion.xrel, event.motion.yrel);
         else
             pointer_moved(event.motion.x, event.motion.y);
         break;

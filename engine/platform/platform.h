@@ -50,6 +50,9 @@ void present_frame(const uint8_t* frame);
 
 // ---- keyboard -----------------------------------------------------------------------
 extern volatile uint8_t KeyState[256];
+// 1 for a key that went down (from up) since player_control last looked, which clears
+// it: a key tapped between two frames is seen in one.
+extern volatile uint8_t KeyPressed[256];
 extern volatile uint8_t LastKey;
 int32_t key_wait();
 int32_t install_key_handler();
@@ -70,4 +73,3 @@ int32_t read_mouse_position(int32_t* x, int32_t* y);
 int32_t read_mouse_motion(int32_t* dx, int32_t* dy);
 void set_mouse_position(int32_t x, int32_t y);
 void setup_mouse();
-extern uint32_t MouseMotionReads; // read_mouse_motion calls so far (input recording)

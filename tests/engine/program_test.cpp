@@ -154,8 +154,8 @@ TEST_F(Program, RecordingReplaysToTheSameRun) {
     EXPECT_EQ(recorded, "# korvane input recording\n"
                         "prompt Space\n"
                         "2 down Up\n"
-                        "3 down 4B\n"
                         "3 mouse 40 -8 1\n"
+                        "3 down 4B\n"
                         "4 up Up\n"
                         "5 mouse 0 0 0\n"
                         "7 down Escape\n");
