@@ -155,6 +155,10 @@ bool host_quit_requested() {
     return Machine.Quit;
 }
 
+void host_clear_quit() {
+    Machine.Quit = false;
+}
+
 void host_set_capture_mouse(bool on) {
     Machine.Capture = on;
     window_capture_changed();
