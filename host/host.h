@@ -131,6 +131,9 @@ void host_set_message_hook(void (*hook)(const char* line));
 void host_message(const char* line); // through the hook
 // Seconds host_present has slept so far to keep the frame rate (0 headless).
 double host_pacing_seconds();
+// The program stays after all (it asked and the user cancelled): the next close of the
+// window is reported again.
+void host_clear_quit();
 
 // ---- keyboard -----------------------------------------------------------------------
 // Every scan code byte (E0h prefixes included) is passed to the sink as it arrives,
@@ -149,6 +152,9 @@ bool host_key_available(); // never waits, never advances a script (the window i
 // Waits (idling) until a key is there, then removes it. Returns 0 when the window is
 // closed while waiting, or, headless, when no idle hook is installed and nothing waits.
 uint16_t host_key_read();
+// The BIOS keyboard flags as the BIOS keeps them (bit 0 right Shift, 1 left Shift, 2 Ctrl,
+// 3 Alt, 5 Num Lock, 6 Caps Lock held or on now).
+int host_shift_flags();
 // Feeds one scan code byte as if it came from the keyboard (to the sink, or to the
 // BIOS handler and its queue). Scripts and tests.
 void host_feed_scan(uint8_t scan);

@@ -176,6 +176,10 @@ double host_pacing_seconds() {
     return Machine.PacingSeconds;
 }
 
+void host_clear_quit() {
+    Machine.Quit = false;
+}
+
 void host_set_capture_mouse(bool on) {
     Machine.Capture = on;
     window_capture_changed();

@@ -44,6 +44,17 @@ void host_feed_key(uint16_t bios_key) {
     QueueCount++;
 }
 
+int host_shift_flags() {
+    int flags = 0;
+    if (RightShift) flags |= 0x01;
+    if (LeftShift) flags |= 0x02;
+    if (LeftCtrl || RightCtrl) flags |= 0x04;
+    if (LeftAlt || RightAlt) flags |= 0x08;
+    if (NumLock) flags |= 0x20;
+    if (CapsLock) flags |= 0x40;
+    return flags;
+}
+
 bool host_key_available() {
     host_pump();
     return QueueCount > 0;
