@@ -21,6 +21,9 @@ struct EngineSetup {
     int16_t StartX = 0;
     int16_t StartY = 0;
     int16_t StartAngle = 0;
+    // The mouse settings that change the player's control (the user's config).
+    bool MouseSteering = true; // steering on at the start when there is a mouse
+    bool MouseTurnProportional = false;
 };
 extern EngineSetup Setup;
 
