@@ -176,7 +176,7 @@ std::string key_binding_text(int action) {
     return text;
 }
 
-void show_key_help() {
+int32_t show_key_help() {
     // The prompt's screen comes back as it was.
     uint8_t cells[4000];
     std::memcpy(cells, TextWindow, sizeof cells);
@@ -198,9 +198,10 @@ void show_key_help() {
                "  Alt+Enter switches full screen. The keys come from korvane.cfg.\n");
     text_set_cursor(0, 24);
     text_print("Press a key to return ...");
-    key_wait();
+    int32_t key = key_wait();
 
     std::memcpy(TextWindow, cells, sizeof cells);
     TextAttribute = attribute;
     text_set_cursor(column, row);
+    return key;
 }

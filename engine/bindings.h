@@ -37,5 +37,6 @@ int (*key_bindings_map())(uint8_t code, bool down);
 std::string key_binding_text(int action);
 
 // The keys screen that F1 shows at the start prompt: the bound keys of every action, the
-// mouse, and the window's keys. Returns when a key is released.
-void show_key_help();
+// mouse, and the window's keys. Returns the key that left it, with the prompt's screen
+// as it was.
+int32_t show_key_help();

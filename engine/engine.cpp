@@ -138,7 +138,7 @@ void engine_startup() {
     int32_t key = key_wait();
     session_prompt_answered(key);
     while (key == KEY_F1) { // the keys screen, then the prompt again
-        show_key_help();
+        session_prompt_answered(show_key_help());
         text_set_cursor(0, 22);
         text_print("\n\nPress a key to run demo (ESC to exit) ...");
         key = key_wait();

@@ -203,7 +203,9 @@ void session_prompt_answered(int32_t) {}
 void session_before_pass(int32_t) {}
 void session_after_frame(int32_t) {}
 void session_idle() {}
-void show_key_help() {}
+int32_t show_key_help() {
+    return 1;
+}
 
 // The engine hands its frame to the machine here; the stage has no screen.
 void present_frame(const uint8_t*) {}
