@@ -11,8 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "fixture.h"
 #include "edit_ops.h"
+#include "fixture.h"
 #include "history.h"
 #include "model.h"
 #include "prompt.h"
