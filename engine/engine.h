@@ -17,9 +17,14 @@ struct EngineSetup {
     int16_t StartX = 0;
     int16_t StartY = 0;
     int16_t StartAngle = 0;
+    // Pictures a step: 1 draws each step's frame alone; N draws N - 1 pictures between
+    // the frames of two steps as well, interpolated (smooth.h).
+    int32_t Smooth = 1;
 };
 extern EngineSetup Setup;
 
 void engine_main();
 void engine_startup();
 void render_frame();
+// render_frame but for the presentation: the step's frame is left in Pix.
+void render_step();
