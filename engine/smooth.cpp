@@ -14,7 +14,7 @@ struct KeptEye {
 };
 
 bool Allocated = false;
-KeptEye Eye;
+KeptEye Eye{};
 // The kept step's moving values, by record index.
 Fixed* KeptFloors = nullptr;
 Fixed* KeptBots = nullptr;
@@ -60,6 +60,7 @@ Fixed lerp_whole(int32_t a, int32_t b, int32_t d, int32_t jump, Fixed f) {
 
 // Texture offsets live in [0, 256.0): the shorter way round, and the result wrapped.
 Fixed lerp_offset(Fixed a, Fixed b, Fixed f) {
+    if (a == b) return b;
     constexpr uint32_t HALF = 128u << 16;
     Fixed d = static_cast<Fixed>(
         ((static_cast<uint32_t>(b) - static_cast<uint32_t>(a) + HALF) & 0x00FFFFFFu) - HALF);
@@ -91,7 +92,6 @@ Fixed cos_fixed_deg(Fixed angle) {
 }
 
 void smooth_allocate() {
-    if (Allocated) return;
     KeptFloors = take<Fixed>(FloorCount);
     KeptBots = take<Fixed>(WallCount);
     KeptTops = take<Fixed>(WallCount);
@@ -180,9 +180,12 @@ const RenderView& smooth_view(Fixed f) {
         ViewTops[i] = lerp(KeptTops[i], Walls[i].Top, f);
     }
     for (int32_t i = 0; i < EffectCount; ++i) {
-        ViewOffsetsU[i] = lerp_offset(KeptOffsetsU[i], Effects[i].OffsetU, f);
-        ViewOffsetsV[i] = lerp_offset(KeptOffsetsV[i], Effects[i].OffsetV, f);
-        ViewFades[i] = lerp(KeptFades[i], Effects[i].FadeValue, f);
+        const Effect& e = Effects[i];
+        // Offsets move only under TexMove, which keeps them in [0, 256.0).
+        bool moving = (e.Flags & EFFECT_TEXMOVE) != 0;
+        ViewOffsetsU[i] = moving ? lerp_offset(KeptOffsetsU[i], e.OffsetU, f) : e.OffsetU;
+        ViewOffsetsV[i] = moving ? lerp_offset(KeptOffsetsV[i], e.OffsetV, f) : e.OffsetV;
+        ViewFades[i] = lerp(KeptFades[i], e.FadeValue, f);
     }
     return v;
 }

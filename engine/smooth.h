@@ -20,8 +20,9 @@ constexpr int32_t SMOOTH_JUMP_LOOK = 90;     // degrees
 constexpr int32_t SMOOTH_JUMP_HORIZON = 100; // rows
 
 // Start-up, after the memory report: room for the values of a step and for one picture's
-// view (its heights, points and pixels), from the heap. Ends the run with a message when
-// the heap has not that much.
+// view (its heights, points and pixels), from the heap, for the zone as loaded; the
+// world as it is now is kept as the first step. Ends the run with a message when the
+// heap has not that much.
 void smooth_allocate();
 // After a step's frame is drawn: its values become the earlier step of the next pictures.
 void smooth_keep_step();
