@@ -62,11 +62,14 @@ static void random_zone(std::mt19937& rng) {
         set_player(pick(-3000, 3000), pick(-3000, 3000), pick(-200, 300),
                    static_cast<int16_t>(pick(-720, 720)), static_cast<int16_t>(pick(-160, 160)),
                    static_cast<int16_t>(pick(0, 200)), pick(64, 1024));
+        std::memset(Pix, 0xEE, 64000);
         draw_frame();
         // The picture between this frame and itself is this frame: the picture drawn from
-        // a view is the step's renderer.
+        // a view is the step's renderer. (What a zone without textures leaves undrawn
+        // keeps what each buffer held, so both start alike.)
         smooth_keep_step();
         const RenderView& view = smooth_view(smooth_fraction(pick(1, 7), 8));
+        std::memset(view.Pixels, 0xEE, 64000);
         render_view(view);
         if (std::memcmp(view.Pixels, Pix, 64000) != 0) {
             std::fprintf(stderr, "the picture from a view differs from the frame %d\n", f);
