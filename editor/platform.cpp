@@ -43,6 +43,10 @@ bool platform_quit_requested() {
     return host_quit_requested();
 }
 
+void platform_clear_quit() {
+    host_clear_quit();
+}
+
 void platform_set_idle_hook(void (*hook)()) {
     host_set_idle_hook(hook);
 }
@@ -73,6 +77,10 @@ bool platform_key_available() {
 
 uint16_t platform_key_read() {
     return host_key_read();
+}
+
+bool platform_shift_held() {
+    return (host_shift_flags() & 0x03) != 0;
 }
 
 void platform_feed_mouse_move(int x, int y) {

@@ -95,6 +95,13 @@ void engine_startup() {
     text_print(Setup.ZoneFile);
     text_print(" and allocating memory... ");
 
+    if (Setup.NoZoneIn != nullptr) {
+        text_print("There is no KORVANE.ZON in ");
+        text_print(Setup.NoZoneIn);
+        text_print(": run korvane where a zone is, or name one with --zone FILE (make demo "
+                   "builds the demo and runs it)\n");
+        sys_exit(1);
+    }
     if (load_math_table(math_table_file().c_str()) != 0) sys_exit(1);
     if (read_zone_file(Setup.ZoneFile) != 0) sys_exit(1);
     if (Setup.StartGiven && !place_player_at_start()) {

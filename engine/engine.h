@@ -11,6 +11,10 @@ struct EngineSetup {
     const char* ZoneFile = "KORVANE.ZON";
     // Where MATH.TBL is looked for when the current directory has none; null: nowhere.
     const char* DataDirectory = nullptr;
+    // No zone named and none in the current directory: the installed demo is shown (the
+    // banner says so), or, with none installed, start-up ends naming the directory.
+    bool InstalledDemo = false;
+    const char* NoZoneIn = nullptr;
     // A start that replaces the zone's: the player stands on the floor under (StartX,
     // StartY), with the zone's start height above that floor, facing StartAngle degrees.
     bool StartGiven = false;

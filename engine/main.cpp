@@ -53,7 +53,7 @@ const char* const HELP =
     "Alt+Enter switches full screen.\n";
 
 [[noreturn]] void usage_error(const std::string& what) {
-    std::fprintf(stderr, "korvane: %s\n%sTry 'korvane --help'.\n", what.c_str(), USAGE);
+    std::fprintf(stderr, "korvane: %s; try 'korvane --help'\n", what.c_str());
     std::exit(1);
 }
 
@@ -100,6 +100,18 @@ std::string data_directory() {
     std::filesystem::path prefix = program.parent_path().parent_path();
     for (const std::filesystem::path& candidate : {prefix / "data", prefix / "share" / "korvane"})
         if (std::filesystem::is_regular_file(candidate / "MATH.TBL", error)) return candidate;
+    return "";
+}
+
+// The demo installed with the program (share/korvane beside its bin/), or empty.
+std::string installed_demo() {
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return "";
+    std::filesystem::path share = program.parent_path().parent_path() / "share" / "korvane";
+    if (std::filesystem::is_regular_file(share / "KORVANE.ZON", error) &&
+        std::filesystem::is_regular_file(share / "MATH.TBL", error))
+        return share;
     return "";
 }
 
@@ -233,11 +245,23 @@ int main(int argc, char** argv) {
     }
 
     // With a zone named on the command line, the program's own MATH.TBL serves when the
-    // current directory has none.
-    static std::string data;
+    // current directory has none. Without one, and no zone here, the installed demo.
+    static std::string data, demo_zone, here;
     if (zone_given) {
         data = data_directory();
         if (!data.empty()) Setup.DataDirectory = data.c_str();
+    } else if (!std::filesystem::is_regular_file(host_find_file(Setup.ZoneFile))) {
+        data = installed_demo();
+        if (!data.empty()) {
+            demo_zone = data + "/KORVANE.ZON";
+            Setup.ZoneFile = demo_zone.c_str();
+            Setup.DataDirectory = data.c_str();
+            Setup.InstalledDemo = true;
+        } else {
+            std::error_code error;
+            here = std::filesystem::current_path(error).string();
+            Setup.NoZoneIn = here.empty() ? "the current directory" : here.c_str();
+        }
     }
 
     host.Backend = session.Headless ? HOST_HEADLESS : HOST_WINDOW;
@@ -258,6 +282,7 @@ int main(int argc, char** argv) {
     Setup.Smooth = static_cast<int32_t>(smooth);
     if (smooth > 1 && host.Fps > 0) host_set_fps(host.Fps * static_cast<int>(smooth));
 
+    host_set_message_hook(text_host_message);
     text_init();
     heap_init();
     session_start(session);
