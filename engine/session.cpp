@@ -36,6 +36,7 @@ bool OutputMissing = false;
 bool LoopStarted = false;
 std::chrono::steady_clock::time_point LoopStart;
 std::chrono::steady_clock::time_point LoopEnd;
+double LoopPacing = 0; // host_pacing_seconds() when the loop started
 
 bool scripted() {
     return Config.Headless || Config.HaveScript;
@@ -162,15 +163,40 @@ uint32_t crc32(const uint8_t* bytes, size_t count) {
     return ~crc;
 }
 
-void write_frame_crc(int32_t pass) {
+// The picture's name: its pass, or for picture k between two steps, the earlier step's
+// pass and k ("PASS.K").
+void write_frame_crc(int32_t pass, int32_t picture) {
     const uint8_t* pixels = host_pixels();
     size_t count = static_cast<size_t>(host_width()) * static_cast<size_t>(host_height());
-    std::fprintf(Config.FrameCrcFile, "%d %08x\n", pass, crc32(pixels, count));
+    uint32_t crc = crc32(pixels, count);
+    if (picture == 0) {
+        std::fprintf(Config.FrameCrcFile, "%d %08x\n", pass, crc);
+    } else {
+        std::fprintf(Config.FrameCrcFile, "%d.%d %08x\n", pass - 1, picture, crc);
+    }
+}
+
+// The screenshots asked for after this picture of the pass (0: the pass's own frame).
+void take_shots(int32_t pass, int32_t picture) {
+    while (NextEvent < Config.Input.Events.size() && Config.Input.Events[NextEvent].Pass == pass &&
+           Config.Input.Events[NextEvent].Kind == SCRIPT_SHOT &&
+           Config.Input.Events[NextEvent].Picture == picture) {
+        const std::string& file = Config.Input.Events[NextEvent].File;
+        if (host_save_png(file.c_str()) != 0) {
+            std::fprintf(stderr, "korvane: cannot write %s\n", file.c_str());
+            OutputMissing = true;
+        }
+        ++NextEvent;
+    }
 }
 
 void print_bench() {
     if (!LoopStarted) return;
-    double seconds = std::chrono::duration<double>(LoopEnd - LoopStart).count();
+    // In the window the frames' own time: the sleep that keeps the frame rate is not
+    // theirs.
+    double paced = host_pacing_seconds() - LoopPacing;
+    double seconds = std::chrono::duration<double>(LoopEnd - LoopStart).count() - paced;
+    if (seconds < 0) seconds = 0;
     double frames = FrameCount;
     double fps = seconds > 0 ? frames / seconds : 0;
     double ns_per_pixel = frames > 0 ? seconds * 1e9 / (frames * 64000.0) : 0;
@@ -178,8 +204,10 @@ void print_bench() {
     double ns_per_drawn = drawn > 0 ? seconds * 1e9 / drawn : 0;
     std::fflush(stdout);
     std::printf("Bench: %d frames in %.3f s, %.1f frames/s, %.3f ns per pixel, %.3f ns per drawn "
-                "pixel\n",
+                "pixel",
                 FrameCount, seconds, fps, ns_per_pixel, ns_per_drawn);
+    if (paced > 0) std::printf(" (%.3f s of sleep for the frame rate left out)", paced);
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -266,6 +294,7 @@ void session_before_pass(int32_t pass) {
         LoopStarted = true;
         LoopStart = std::chrono::steady_clock::now();
         LoopEnd = LoopStart;
+        LoopPacing = host_pacing_seconds();
     }
     RecordPass = pass;
     if (!RecordingMouse && Config.RecordFile != nullptr) record_mouse_start();
@@ -297,14 +326,11 @@ void session_before_pass(int32_t pass) {
 
 void session_after_frame(int32_t pass) {
     LoopEnd = std::chrono::steady_clock::now();
-    if (Config.FrameCrcFile != nullptr) write_frame_crc(pass);
-    while (NextEvent < Config.Input.Events.size() && Config.Input.Events[NextEvent].Pass == pass &&
-           Config.Input.Events[NextEvent].Kind == SCRIPT_SHOT) {
-        const std::string& file = Config.Input.Events[NextEvent].File;
-        if (host_save_png(file.c_str()) != 0) {
-            std::fprintf(stderr, "korvane: cannot write %s\n", file.c_str());
-            OutputMissing = true;
-        }
-        ++NextEvent;
-    }
+    if (Config.FrameCrcFile != nullptr) write_frame_crc(pass, 0);
+    take_shots(pass, 0);
+}
+
+void session_after_picture(int32_t pass, int32_t picture) {
+    if (Config.FrameCrcFile != nullptr) write_frame_crc(pass, picture);
+    take_shots(pass, picture);
 }

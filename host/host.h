@@ -101,6 +101,9 @@ void host_get_dac(uint8_t rgb6[768]);
 // waits.
 void host_present();
 void host_set_fps(int fps); // 0 = unlimited
+// The refresh rate of the display that shows the window, in Hz; 0 when it is not known
+// (headless, or the display does not say).
+int host_display_rate();
 // What the screen shows, as indices (text mode drawn with the font, 8x16 cells):
 // host_width() * host_height() bytes. The mouse pointer is never part of it.
 void host_screen_indices(uint8_t* out);
@@ -124,6 +127,13 @@ void host_pump();
 void host_idle();
 // True once the window was closed by the user (the program should end as with Escape).
 bool host_quit_requested();
+// The lines the window prints on standard output for the user ("screenshot
+// SHOT0001.PNG", without the new line) go to hook instead, for a program that keeps its
+// own line on the terminal. Null = printed as they are, each with a new line.
+void host_set_message_hook(void (*hook)(const char* line));
+void host_message(const char* line); // through the hook
+// Seconds host_present has slept so far to keep the frame rate (0 headless).
+double host_pacing_seconds();
 // The program stays after all (it asked and the user cancelled): the next close of the
 // window is reported again.
 void host_clear_quit();

@@ -190,8 +190,7 @@ void screenshot() {
         while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
         std::fclose(file);
         page_download(name, reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
-        std::printf("screenshot %s\n", name);
-        std::fflush(stdout);
+        host_message((std::string("screenshot ") + name).c_str());
     } else {
         std::fprintf(stderr, "cannot write %s\n", name);
     }
@@ -431,10 +430,15 @@ void window_present() {
         NextFrame += period;
         // The frame is shown at the animation frame nearest its time.
         page_wait(NextFrame - 8.0, 1);
+        Machine.PacingSeconds += (page_now() - now) / 1000.0;
     } else {
         page_wait(now, 0); // as fast as it goes, but the page still runs
     }
     window_pump();
+}
+
+int window_display_rate() {
+    return 0; // the page draws with the browser's animation frames, whose rate it does not say
 }
 
 void window_idle() {

@@ -354,8 +354,7 @@ static void screenshot() {
         if (exists(name)) continue;
         ShotNumber = n;
         if (host_save_png(name) == 0) {
-            std::printf("screenshot %s\n", name);
-            std::fflush(stdout);
+            host_message((std::string("screenshot ") + name).c_str());
         } else {
             std::fprintf(stderr, "cannot write %s\n", name);
         }
@@ -469,9 +468,20 @@ void window_present() {
         // A late frame starts a new schedule instead of hurrying to catch up.
         if (NextFrame == 0 || now > NextFrame + period) NextFrame = now;
         NextFrame += period;
-        if (NextFrame > now) SDL_Delay(Uint32((NextFrame - now) * 1000 / frequency));
+        if (NextFrame > now) {
+            SDL_Delay(Uint32((NextFrame - now) * 1000 / frequency));
+            Machine.PacingSeconds += double(SDL_GetPerformanceCounter() - now) / frequency;
+        }
     }
     window_pump();
+}
+
+int window_display_rate() {
+    if (!Window) return 0;
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(Window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 void window_idle() {

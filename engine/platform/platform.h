@@ -14,6 +14,9 @@ void text_put_char(int32_t character);
 void text_print(const char* text);
 void text_print_number(int32_t value);
 void cursor_restore();
+// A line of the machine's own for the terminal (a screenshot's name): on a line of its
+// own, after whatever the console left open on standard output.
+void text_host_message(const char* line);
 // Console state: the text cells, the current BIOS video mode (text output only in mode 3),
 // the text cursor and the current attribute.
 extern uint8_t* TextWindow; // 80 x 25 cells of character, attribute

@@ -199,6 +199,7 @@ void session_start(const SessionConfig&) {}
 void session_prompt_answered(int32_t) {}
 void session_before_pass(int32_t) {}
 void session_after_frame(int32_t) {}
+void session_after_picture(int32_t, int32_t) {}
 void session_idle() {}
 
 // The engine hands its frame to the machine here; the stage has no screen.
