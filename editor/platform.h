@@ -14,6 +14,7 @@ bool platform_open(bool headless);
 int platform_window_option(int argc, char** argv, int* i, std::string* error);
 std::string platform_window_help(); // one line per window setting
 void platform_close();
+bool platform_headless();                       // opened without a window
 uint8_t* platform_pixels();                     // 640 x 480 colour indices
 const uint8_t* platform_font_glyph(uint8_t ch); // 8 rows of 8 pixels, high bit left
 
