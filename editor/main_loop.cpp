@@ -13,6 +13,7 @@
 #include "platform.h"
 #include "prompt.h"
 #include "script.h"
+#include "test_play.h"
 #include "title_menu.h"
 #include "zone_io.h"
 
@@ -92,6 +93,9 @@ void dispatch_key(int key, int scan) {
             break;
         case SCAN_INSERT:
             insert_record();
+            break;
+        case SCAN_F9:
+            test_play();
             break;
         case SCAN_DELETE:
             delete_record();

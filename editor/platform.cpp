@@ -66,6 +66,10 @@ void platform_close() {
     host_close();
 }
 
+bool platform_headless() {
+    return host_backend() == HOST_HEADLESS;
+}
+
 uint8_t* platform_pixels() {
     return host_pixels();
 }

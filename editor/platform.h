@@ -21,6 +21,7 @@ bool platform_load_settings(bool read_files, std::string* error);
 // (*path); an existing one only when replace.
 bool platform_write_settings(bool replace, std::string* path, std::string* error);
 void platform_close();
+bool platform_headless();                       // opened without a window
 uint8_t* platform_pixels();                     // 640 x 480 colour indices
 const uint8_t* platform_font_glyph(uint8_t ch); // 8 rows of 8 pixels, high bit left
 

@@ -24,9 +24,14 @@ struct EngineSetup {
     // The mouse settings that change the player's control (the user's config).
     bool MouseSteering = true; // steering on at the start when there is a mouse
     bool MouseTurnProportional = false;
+    // Pictures a step: 1 draws each step's frame alone; N draws N - 1 pictures between
+    // the frames of two steps as well, interpolated (smooth.h).
+    int32_t Smooth = 1;
 };
 extern EngineSetup Setup;
 
 void engine_main();
 void engine_startup();
 void render_frame();
+// render_frame but for the presentation: the step's frame is left in Pix.
+void render_step();

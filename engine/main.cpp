@@ -1,5 +1,6 @@
 // korvane: the engine demo. Reads the command line, opens the machine (a window, or
 // headless), and runs the engine in the current directory.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,12 +18,13 @@
 #include "script.h"
 #include "session.h"
 #include "settings.h"
+#include "smooth.h"
 
 namespace {
 
 const char* const USAGE =
-    "Usage: korvane [--headless] [--script FILE] [--frames N] [--shot N:FILE.png]...\n"
-    "               [--bench] [--fps N] [--record FILE] [--frame-crc FILE]\n"
+    "Usage: korvane [--headless] [--script FILE] [--frames N] [--shot N[.K]:FILE.png]...\n"
+    "               [--bench] [--fps N] [--smooth N] [--record FILE] [--frame-crc FILE]\n"
     "               [--zone FILE] [--start X,Y[,ANGLE]]\n"
     "               [--scale nearest|integer|sharp] [--aspect 4:3|square] [--vsync on|off]\n"
     "               [--fullscreen] [--window WxH] [--shot-scale N] [--shot-dir DIR]\n"
@@ -35,9 +37,12 @@ const char* const HELP =
     "  --headless         no window: input comes from the script, frames from --shot\n"
     "  --script FILE      input events by frame (see docs/input-scripts.md)\n"
     "  --frames N         Escape goes down before frame N, so N frames are drawn\n"
-    "  --shot N:FILE.png  save frame N as a PNG (may be given several times)\n"
+    "  --shot N:FILE.png  save frame N as a PNG (may be given several times); N.K names\n"
+    "                     picture K after frame N (with --smooth, K below its N)\n"
     "  --bench            print frames, seconds, frames per second and ns per pixel\n"
     "  --fps N            frames per second in the window (default 12; 0: unlimited)\n"
+    "  --smooth N         pictures a frame: N - 1 between two frames, interpolated (window\n"
+    "                     default: the display's rate; headless and scripts: 1, none)\n"
     "  --record FILE      write the input of this run as a script that replays it\n"
     "  --frame-crc FILE   write the CRC-32 of every frame's pixels, one line a frame\n"
     "  --zone FILE        show this zone instead of KORVANE.ZON; its textures and palette\n"
@@ -135,6 +140,7 @@ int main(int argc, char** argv) {
     const char* frame_crc_file = nullptr;
     bool zone_given = false;
     long frames = 0;
+    long smooth = 0; // 0: the default
     std::vector<ScriptEvent> shots;
     // The command line's window settings, applied over the config files'.
     std::vector<std::pair<std::string, std::string>> window_options;
@@ -168,8 +174,20 @@ int main(int argc, char** argv) {
                 usage_error(std::string("--shot needs N:FILE.png, not '") + text + "'");
             std::string pass(text, static_cast<size_t>(colon - text));
             ScriptEvent shot{};
-            shot.Pass =
-                static_cast<int32_t>(number_argument("--shot", pass.c_str(), 1, 2147483647L));
+            size_t dot = pass.find('.');
+            if (dot == std::string::npos) {
+                shot.Pass =
+                    static_cast<int32_t>(number_argument("--shot", pass.c_str(), 1, 2147483647L));
+            } else {
+                // Picture K after frame N is drawn before the frame of pass N + 1.
+                std::string picture = pass.substr(dot + 1);
+                pass.resize(dot);
+                shot.Pass =
+                    static_cast<int32_t>(number_argument("--shot", pass.c_str(), 1, 2147483646L)) +
+                    1;
+                shot.Picture = static_cast<int32_t>(
+                    number_argument("--shot", picture.c_str(), 1, SMOOTH_MAX - 1));
+            }
             shot.Kind = SCRIPT_SHOT;
             shot.File = colon + 1;
             shots.push_back(shot);
@@ -185,6 +203,8 @@ int main(int argc, char** argv) {
             force = true;
         } else if (option == "--no-config") {
             no_config = true;
+        } else if (option == "--smooth") {
+            smooth = number_argument("--smooth", value(), 1, SMOOTH_MAX);
         } else if (option == "--record") {
             session.RecordFile = value();
         } else if (option == "--frame-crc") {
@@ -247,7 +267,13 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    for (const ScriptEvent& shot : shots) session.Input.Events.push_back(shot);
+    for (const ScriptEvent& shot : shots) {
+        if (shot.Picture > 0 && shot.Picture >= smooth)
+            usage_error("--shot " + std::to_string(shot.Pass - 1) + "." +
+                        std::to_string(shot.Picture) + " needs --smooth N with N above " +
+                        std::to_string(shot.Picture));
+        session.Input.Events.push_back(shot);
+    }
     if (frames > 0) {
         ScriptEvent quit{};
         quit.Pass = static_cast<int32_t>(frames);
@@ -301,6 +327,19 @@ int main(int argc, char** argv) {
     std::atexit(close_machine);
     host_set_mouse_device(settings.MouseSensitivity, settings.MouseInvert);
     host_set_key_map(key_bindings_map());
+
+    // Pictures a frame: what was asked; else in the window, as many as the display shows
+    // in a frame's time (60 a second when it does not say); headless and scripted, one.
+    if (smooth == 0) {
+        smooth = 1;
+        if (!session.Headless && !session.HaveScript && host.Fps > 0) {
+            int rate = host_display_rate();
+            if (rate <= 0) rate = 60;
+            smooth = std::clamp<long>((rate + host.Fps / 2) / host.Fps, 1, SMOOTH_MAX);
+        }
+    }
+    Setup.Smooth = static_cast<int32_t>(smooth);
+    if (smooth > 1 && host.Fps > 0) host_set_fps(host.Fps * static_cast<int>(smooth));
 
     host_set_message_hook(text_host_message);
     text_init();

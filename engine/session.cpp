@@ -164,10 +164,31 @@ uint32_t crc32(const uint8_t* bytes, size_t count) {
     return ~crc;
 }
 
-void write_frame_crc(int32_t pass) {
+// The picture's name: its pass, or for picture k between two steps, the earlier step's
+// pass and k ("PASS.K").
+void write_frame_crc(int32_t pass, int32_t picture) {
     const uint8_t* pixels = host_pixels();
     size_t count = static_cast<size_t>(host_width()) * static_cast<size_t>(host_height());
-    std::fprintf(Config.FrameCrcFile, "%d %08x\n", pass, crc32(pixels, count));
+    uint32_t crc = crc32(pixels, count);
+    if (picture == 0) {
+        std::fprintf(Config.FrameCrcFile, "%d %08x\n", pass, crc);
+    } else {
+        std::fprintf(Config.FrameCrcFile, "%d.%d %08x\n", pass - 1, picture, crc);
+    }
+}
+
+// The screenshots asked for after this picture of the pass (0: the pass's own frame).
+void take_shots(int32_t pass, int32_t picture) {
+    while (NextEvent < Config.Input.Events.size() && Config.Input.Events[NextEvent].Pass == pass &&
+           Config.Input.Events[NextEvent].Kind == SCRIPT_SHOT &&
+           Config.Input.Events[NextEvent].Picture == picture) {
+        const std::string& file = Config.Input.Events[NextEvent].File;
+        if (host_save_png(file.c_str()) != 0) {
+            std::fprintf(stderr, "korvane: cannot write %s\n", file.c_str());
+            OutputMissing = true;
+        }
+        ++NextEvent;
+    }
 }
 
 void print_bench() {
@@ -308,14 +329,11 @@ void session_before_pass(int32_t pass) {
 
 void session_after_frame(int32_t pass) {
     LoopEnd = std::chrono::steady_clock::now();
-    if (Config.FrameCrcFile != nullptr) write_frame_crc(pass);
-    while (NextEvent < Config.Input.Events.size() && Config.Input.Events[NextEvent].Pass == pass &&
-           Config.Input.Events[NextEvent].Kind == SCRIPT_SHOT) {
-        const std::string& file = Config.Input.Events[NextEvent].File;
-        if (host_save_png(file.c_str()) != 0) {
-            std::fprintf(stderr, "korvane: cannot write %s\n", file.c_str());
-            OutputMissing = true;
-        }
-        ++NextEvent;
-    }
+    if (Config.FrameCrcFile != nullptr) write_frame_crc(pass, 0);
+    take_shots(pass, 0);
+}
+
+void session_after_picture(int32_t pass, int32_t picture) {
+    if (Config.FrameCrcFile != nullptr) write_frame_crc(pass, picture);
+    take_shots(pass, picture);
 }

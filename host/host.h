@@ -105,6 +105,9 @@ void host_get_dac(uint8_t rgb6[768]);
 // waits.
 void host_present();
 void host_set_fps(int fps); // 0 = unlimited
+// The refresh rate of the display that shows the window, in Hz; 0 when it is not known
+// (headless, or the display does not say).
+int host_display_rate();
 // What the screen shows, as indices (text mode drawn with the font, 8x16 cells):
 // host_width() * host_height() bytes. The mouse pointer is never part of it.
 void host_screen_indices(uint8_t* out);

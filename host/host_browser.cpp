@@ -437,6 +437,10 @@ void window_present() {
     window_pump();
 }
 
+int window_display_rate() {
+    return 0; // the page draws with the browser's animation frames, whose rate it does not say
+}
+
 void window_idle() {
     if (!Open) return;
     window_pump();

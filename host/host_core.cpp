@@ -118,6 +118,10 @@ void host_set_fps(int fps) {
     Machine.Fps = std::max(0, fps);
 }
 
+int host_display_rate() {
+    return Machine.Config.Backend == HOST_HEADLESS ? 0 : window_display_rate();
+}
+
 void host_screen_indices(uint8_t* out) {
     int width = host_width(), height = host_height();
     if (Machine.Mode != HOST_MODE_TEXT) {

@@ -53,7 +53,8 @@ HostBackend window_kind(); // HOST_WINDOW or HOST_BROWSER
 int window_open(const HostConfig& config, const char* program);
 void window_close();
 void window_mode_changed();
-void window_present(); // show + pace + pump
+void window_present();     // show + pace + pump
+int window_display_rate(); // Hz, 0 when not known
 void window_pump();
 void window_idle();       // show any change, wait a few ms for an event, pump
 void window_mouse_warp(); // the driver moved the pointer

@@ -489,6 +489,14 @@ void window_present() {
     window_pump();
 }
 
+int window_display_rate() {
+    if (!Window) return 0;
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(Window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 void window_idle() {
     if (!Window) return;
     window_pump();

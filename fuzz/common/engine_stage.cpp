@@ -202,6 +202,7 @@ void session_start(const SessionConfig&) {}
 void session_prompt_answered(int32_t) {}
 void session_before_pass(int32_t) {}
 void session_after_frame(int32_t) {}
+void session_after_picture(int32_t, int32_t) {}
 void session_idle() {}
 int32_t show_key_help() {
     return 1;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "edit_ops.h"
 #include "fixture.h"
 #include "history.h"
 #include "model.h"
@@ -555,4 +556,34 @@ TEST_F(ZoneIoTest, TemplatesBeyondTheLoadedTablesGiveNone) {
     ASSERT_EQ(append_object(2), 0);
     EXPECT_EQ(Objects[0].Texture, NONE);
     expect_uses_match_references();
+}
+
+TEST_F(ZoneIoTest, RefusedActionsSayWhy) {
+    build_room();
+    ListCount = 0;
+    struct Case {
+        int16_t Mode, Current;
+        const char* Message;
+    } cases[] = {
+        {MODE_TEXS, 0, "texture 0 is used by wall 0"},
+        {MODE_FLOORS, 1, "floor 1 is used by wall 0"},
+        {MODE_EFFECTS, 0, "effect 0 is used by wall 0"},
+        {MODE_POINTS, 4, "point 4 is used by object 0"},
+        {MODE_POINTS, 1, "point 1 is used by wall 0"},
+    };
+    const std::string room = describe();
+    for (const Case& c : cases) {
+        Mode = c.Mode;
+        Current = c.Current;
+        ListCount = kind_count(mode_kind(Mode));
+        clear_message();
+        delete_record();
+        EXPECT_EQ(shown_message(), c.Message);
+        EXPECT_EQ(describe(), room) << c.Message;
+    }
+    // A full table says so.
+    Mode = MODE_FLOORS;
+    while (FloorCount < TABLE_LIMIT) ASSERT_GE(append_floor(), 0);
+    insert_record();
+    EXPECT_EQ(shown_message(), "No more floors: the table is full (49)");
 }

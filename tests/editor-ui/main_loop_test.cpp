@@ -337,6 +337,11 @@ TEST_F(NoLostWork, EveryStepUndoesAndRedoes) {
     for (int i = 0; i < steps; ++i) run("key CtrlY");
     EXPECT_EQ(zone_bytes(), states.back());
     EXPECT_EQ(history_redo_count(), 0);
+    // Ctrl+CHAR names any control key: Ctrl+z is Ctrl+Z.
+    run("key Ctrl+z");
+    EXPECT_EQ(history_redo_count(), 1);
+    run("key Ctrl+Y");
+    EXPECT_EQ(zone_bytes(), states.back());
     // A change after an undo drops what could have been redone.
     run("key CtrlZ\nkey 3\nclick 274 245");
     EXPECT_EQ(history_redo_count(), 0);
