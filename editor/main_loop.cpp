@@ -204,7 +204,15 @@ void main_loop_pass() {
     show_pointer();
     for (;;) {
         int buttons = read_pointer();
-        if (strictly_inside(Regions[REGION_MAP_VIEW], PointerX, PointerY)) track_cursor();
+        const bool on_map = strictly_inside(Regions[REGION_MAP_VIEW], PointerX, PointerY);
+        if (on_map) track_cursor();
+        if (const int notches = platform_mouse_wheel(); notches != 0 && on_map) {
+            hide_pointer();
+            zoom_at_pointer(notches);
+            track_cursor();
+            show_pointer();
+            continue;
+        }
         if (buttons != 0 || key_waiting()) break;
         if (window_closed()) {
             hide_pointer();

@@ -126,6 +126,18 @@ bool platform_shift_held() {
     return (host_shift_flags() & 0x03) != 0;
 }
 
+int platform_mouse_wheel() {
+    return host_mouse_wheel();
+}
+
+void platform_feed_mouse_wheel(int notches) {
+    host_feed_mouse_wheel(notches);
+}
+
+bool platform_ctrl_held() {
+    return (host_shift_flags() & 0x04) != 0;
+}
+
 void platform_feed_mouse_move(int x, int y) {
     host_feed_mouse_move(x, y);
 }

@@ -37,15 +37,18 @@ void platform_mouse_set_present(bool present);
 void platform_mouse_show(bool visible);
 void platform_mouse_set_position(int x, int y);
 int platform_mouse_read(int* x, int* y); // returns the button mask
+int platform_mouse_wheel();              // notches since the last call, up positive
 
 // ---- keyboard ------------------------------------------------------------------------
 bool platform_key_available();
 uint16_t platform_key_read(); // scan code << 8 | character
 bool platform_shift_held();   // either Shift key is down now (the BIOS keyboard flags)
+bool platform_ctrl_held();    // either Ctrl key is down now
 
 // ---- scripted input ------------------------------------------------------------------
 void platform_feed_mouse_move(int x, int y);
 void platform_feed_mouse_buttons(int buttons);
+void platform_feed_mouse_wheel(int notches);
 void platform_feed_key(uint16_t bios_key);
 
 // ---- files ---------------------------------------------------------------------------

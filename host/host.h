@@ -199,6 +199,10 @@ void host_set_capture_mouse(bool on);
 void host_feed_mouse_motion(int dx, int dy);
 void host_feed_mouse_move(int x, int y);
 void host_feed_mouse_buttons(int buttons);
+// The wheel: notches turned since the last call (away from the user positive), and
+// notches fed by scripts and tests.
+int host_mouse_wheel();
+void host_feed_mouse_wheel(int notches);
 // Every change the driver takes from its inputs (the user's mouse and the feeds above),
 // in order, for observers such as an input recorder: motion in mickeys, with Clamped set
 // when the position stopped at the edge of the range on the way (the same motion fed

@@ -439,6 +439,10 @@ static void handle(const SDL_Event& event) {
         host_feed_mouse_buttons(ButtonMask);
         break;
     }
+    case SDL_MOUSEWHEEL:
+        host_feed_mouse_wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                              : event.wheel.y);
+        break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
