@@ -332,7 +332,9 @@ int main(int argc, char** argv) {
     // in a frame's time (60 a second when it does not say); headless and scripted, one.
     if (smooth == 0) {
         smooth = 1;
-        if (!session.Headless && !session.HaveScript && host.Fps > 0) {
+        if (!session.Headless && !session.HaveScript && settings.Smooth > 0) {
+            smooth = settings.Smooth; // the config's, in the window as the default is
+        } else if (!session.Headless && !session.HaveScript && host.Fps > 0) {
             int rate = host_display_rate();
             if (rate <= 0) rate = 60;
             smooth = std::clamp<long>((rate + host.Fps / 2) / host.Fps, 1, SMOOTH_MAX);
