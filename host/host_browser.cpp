@@ -20,6 +20,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 // ---- the page's side ------------------------------------------------------------------
 
 // Shows width x height RGBA pixels on the canvas, resizing it to the picture.
@@ -38,21 +40,36 @@ EM_JS(void, page_blit, (const uint8_t* rgba, int width, int height), {
 
 // Sleeps until `until` (performance.now() milliseconds): at an animation frame when
 // `frame` is set, else by a timer. A stopped page never wakes the program again.
+// The program's exit() ends the run by throwing ExitStatus up through whoever woke it;
+// that is the run's normal end, not an error of the page.
 EM_JS(void, page_wait, (double until, int frame), {
     Asyncify.handleSleep(function(wakeUp) {
+        function wake() {
+            if (Module['korvaneStopped']) return;
+            try {
+                wakeUp();
+            } catch (error) {
+                if (!(error instanceof ExitStatus)) throw error;
+            }
+        }
         if (Module['korvaneStopped']) return;
         if (!frame) {
-            setTimeout(
-                function() {
-                    if (!Module['korvaneStopped']) wakeUp();
-                },
-                Math.max(0, until - performance.now()));
+            var delay = until - performance.now();
+            if (delay > 0) {
+                setTimeout(wake, delay);
+                return;
+            }
+            // At once, but after what the page has queued: a message, which unlike a
+            // timer is not held back to 4 ms when it comes again and again.
+            var channel = new MessageChannel();
+            channel.port1.onmessage = wake;
+            channel.port2.postMessage(0);
             return;
         }
         function tick() {
             if (Module['korvaneStopped']) return;
             if (performance.now() >= until)
-                wakeUp();
+                wake();
             else
                 requestAnimationFrame(tick);
         }
@@ -97,6 +114,12 @@ EM_JS(void, page_download, (const char* name, const uint8_t* bytes, int size), {
         function() { URL.revokeObjectURL(link.href); }, 10000);
 });
 EM_JS(void, page_stopped, (), { Module['korvaneStopped'] = true; });
+// Whether the pointer is locked to the canvas now: motion can come before the change
+// event that says so.
+EM_JS(int, page_pointer_locked, (), {
+    var canvas = document.getElementById('screen');
+    return canvas && document.pointerLockElement == = canvas ? 1 : 0;
+});
 
 // ---- state ----------------------------------------------------------------------------
 
@@ -258,7 +281,9 @@ int button_bit(unsigned short button) {
 }
 
 EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* mouse, void*) {
+    Locked = page_pointer_locked() != 0;
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        if (capture_wanted() && !Locked) return EM_FALSE; // steering waits for the click
         if (Locked) {
             if (mouse->movementX || mouse->movementY)
                 push(EV_MOTION, int(mouse->movementX), int(mouse->movementY));
@@ -369,6 +394,9 @@ HostBackend window_kind() {
 }
 
 int window_open(const HostConfig&, const char*) {
+    // The page's file system starts with every permission masked, which would leave the
+    // files a run writes (shots, recordings) unreadable even to itself.
+    umask(022);
     std::memset(Held, 0, sizeof Held);
     std::memset(Swallowed, 0, sizeof Swallowed);
     QueueHead = QueueCount = 0;
