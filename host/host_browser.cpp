@@ -23,19 +23,48 @@
 #include <sys/stat.h>
 
 // ---- the page's side ------------------------------------------------------------------
+// JavaScript in EM_JS blocks; clang-format would take it for C++.
+// clang-format off
 
-// Shows width x height RGBA pixels on the canvas, resizing it to the picture.
+// Shows width x height RGBA pixels on the canvas, scaled sharply: enlarged by whole
+// multiples (each axis on its own) with nearest-neighbour sampling to the largest size
+// that fits the canvas's box, which the browser then fills smoothly, so every pixel
+// stays crisp and as wide as its neighbours (with ?scale=nearest the page fills it
+// with nearest-neighbour sampling instead).
 EM_JS(void, page_blit, (const uint8_t* rgba, int width, int height), {
     var canvas = document.getElementById('screen');
     if (!canvas) return;
-    if (canvas.width != width || canvas.height != height) {
-        canvas.width = width;
-        canvas.height = height;
+    var source = Module['korvaneSource'];
+    if (!source) source = Module['korvaneSource'] = document.createElement('canvas');
+    if (source.width != width || source.height != height) {
+        source.width = width;
+        source.height = height;
+    }
+    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+                              width, height);
+    source.getContext('2d').putImageData(image, 0, 0);
+    canvas.dataset.screen = width + 'x' + height; // the picture's own size, for the page
+    var box = canvas.getBoundingClientRect();
+    var ratio = window.devicePixelRatio || 1;
+    Module['korvaneBox'] = box.width + 'x' + box.height + '@' + ratio;
+    var across = Math.max(1, Math.floor(box.width * ratio / width));
+    var down = Math.max(1, Math.floor(box.height * ratio / height));
+    if (canvas.width != width * across || canvas.height != height * down) {
+        canvas.width = width * across;
+        canvas.height = height * down;
     }
     var context = canvas.getContext('2d');
-    var image = context.createImageData(width, height);
-    image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-    context.putImageData(image, 0, 0);
+    context.imageSmoothingEnabled = false;
+    context.drawImage(source, 0, 0, canvas.width, canvas.height);
+});
+
+// Whether the canvas's box has changed since the last picture (full screen, a resized
+// window), so that the picture is drawn again at the new size.
+EM_JS(int, page_resized, (), {
+    var canvas = document.getElementById('screen');
+    if (!canvas) return 0;
+    var box = canvas.getBoundingClientRect();
+    return Module['korvaneBox'] != box.width + 'x' + box.height + '@' + (window.devicePixelRatio || 1);
 });
 
 // Sleeps until `until` (performance.now() milliseconds): at an animation frame when
@@ -68,10 +97,8 @@ EM_JS(void, page_wait, (double until, int frame), {
         }
         function tick() {
             if (Module['korvaneStopped']) return;
-            if (performance.now() >= until)
-                wake();
-            else
-                requestAnimationFrame(tick);
+            if (performance.now() >= until) wake();
+            else requestAnimationFrame(tick);
         }
         requestAnimationFrame(tick);
     });
@@ -94,32 +121,29 @@ EM_JS(void, page_toggle_fullscreen, (), {
         return;
     }
     var canvas = document.getElementById('screen');
-    if (document.fullscreenElement)
-        document.exitFullscreen();
-    else if (canvas && canvas.requestFullscreen)
-        canvas.requestFullscreen();
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (canvas && canvas.requestFullscreen) canvas.requestFullscreen();
 });
 EM_JS(void, page_download, (const char* name, const uint8_t* bytes, int size), {
-    var blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {
-        type:
-            'image/png'
-    });
+    var blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type: 'image/png'});
     var link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
     link.download = UTF8ToString(name);
     document.body.appendChild(link);
     link.click();
     link.remove();
-    setTimeout(
-        function() { URL.revokeObjectURL(link.href); }, 10000);
+    setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
 });
 EM_JS(void, page_stopped, (), { Module['korvaneStopped'] = true; });
+
 // Whether the pointer is locked to the canvas now: motion can come before the change
 // event that says so.
 EM_JS(int, page_pointer_locked, (), {
     var canvas = document.getElementById('screen');
-    return canvas && document.pointerLockElement == = canvas ? 1 : 0;
+    return canvas && document.pointerLockElement == canvas ? 1 : 0;
 });
+
+// clang-format on
 
 // ---- state ----------------------------------------------------------------------------
 
@@ -438,6 +462,7 @@ void window_mouse_warp() {} // a page cannot move the pointer
 
 void window_pump() {
     if (!Open) return;
+    if (page_resized()) NeedsRedraw = true;
     while (QueueCount > 0) {
         Event event = Queue[QueueHead];
         QueueHead = (QueueHead + 1) % QUEUE_SIZE;

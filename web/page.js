@@ -5,6 +5,7 @@
 //
 // URL parameters: script=URL (an input script, as --script), crc=1 (a line "FILE CRC" in
 // #shots for each shot, and "done N" when the run ends), fps=N, frames=N, bench=1,
+// scale=nearest (the browser's nearest-neighbour scaling instead of sharp),
 // record=1 (the run's input as a script in #record when it ends), zone=URL (a zone
 // file, fetched with the palette and textures it names from beside it; with files of
 // the user's own, the name of the one to show) and start=X,Y[,ANGLE] (as --start).
@@ -12,6 +13,7 @@
 (function () {
   const params = new URLSearchParams(location.search);
   const $ = (id) => document.getElementById(id);
+  if (params.get('scale') === 'nearest') document.body.classList.add('nearest');
   let current = null;  // the module object of the running instance
   let runs = 0;
   // The user's zone: {files: [{name, bytes}], zone: NAME}, or null for the demo.

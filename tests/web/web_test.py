@@ -276,7 +276,8 @@ def check_keys(args, page, server):
     open_page(page, server, "record=1")
     wait_prompt(page)
     press(page, "Space", " ")
-    page.wait_for("document.getElementById('screen').width === 320", TIMEOUT, "the render loop")
+    page.wait_for("document.getElementById('screen').dataset.screen === '320x200'", TIMEOUT,
+                  "the render loop")
     expected = []
     for code, key, name in KEY_TABLE:
         press(page, code, key)
@@ -407,9 +408,9 @@ def check_zones(args, page, server):
         const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
         let n = 0;
         for (let i = 0; i < d.length; i += 4) if (d[i] | d[i + 1] | d[i + 2]) n++;
-        return [c.width, c.height, n];
+        return [c.dataset.screen, n];
     })()""")
-    check(lit[0] == 640 and lit[1] == 400 and lit[2] > 500,
+    check(lit[0] == "640x400" and lit[1] > 500,
           "the page's screen does not show the text screen with the message: %s" % lit)
     print("zones: a damaged zone shows %r" % message)
 
@@ -448,7 +449,9 @@ def check_page(args, page, server):
         row = shot_rows[int(sy)]
         for x in range(width):
             sx = left + (x + 0.5) * w / width
-            if hint[0] <= sx < hint[0] + hint[2] and hint[1] <= sy < hint[1] + hint[3]:
+            # (the hint's box, and the pixel its soft edge reaches beyond it)
+            if hint[0] - 1 <= sx < hint[0] + hint[2] + 1 and \
+                    hint[1] - 1 <= sy < hint[1] + hint[3] + 1:
                 covered += 1
                 continue
             index = rows[y][x]
