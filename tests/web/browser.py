@@ -194,6 +194,15 @@ class Browser:
         self.call("DOM.setFileInputFiles", files=[os.path.abspath(p) for p in paths],
                   objectId=found["result"]["objectId"])
 
+    def drop_files(self, element_id, paths):
+        """Drags these files onto the middle of element_id and drops them there."""
+        left, top, width, height = self.rect(element_id)
+        data = {"items": [], "files": [os.path.abspath(p) for p in paths],
+                "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.call("Input.dispatchDragEvent", type=kind, x=left + width / 2,
+                      y=top + height / 2, data=data)
+
     def screenshot(self):
         data = self.call("Page.captureScreenshot", format="png")["data"]
         return base64.b64decode(data)

@@ -10,8 +10,8 @@ CHECK is one of:
   keys      key events by physical key code reach the engine as the right scan codes (the
             run's recording says what its keyboard handler saw); the mouse steers with the
             pointer locked to the canvas
-  zones     a zone from the file picker and one from ?zone=URL load and render as natively;
-            a damaged zone shows the engine's message in the page
+  zones     a zone from the file picker, dropped on the screen and from ?zone=URL loads and
+            renders as natively; a damaged zone shows the engine's message in the page
   page      Chromium's own screenshot shows the demo's picture; F12 downloads the same
             picture as a PNG; Escape ends the run and the page starts it again; the page
             stays small
@@ -375,6 +375,21 @@ def check_zones(args, page, server):
     check(not page.evaluate("document.getElementById('demo').hidden"),
           "no way back to the demo from a zone of one's own")
     print("zones: a zone from the file picker renders as natively (%d shots)" % len(shots))
+
+    # The same files dropped onto the screen.
+    page.click("demo")
+    page.wait_for("document.getElementById('console').textContent.includes('KORVANE.ZON')",
+                  TIMEOUT, "the demo again")
+    wait_ended(page, "the demo's run")
+    page.drop_files("screen", [os.path.join(picked, n) for n in sorted(os.listdir(picked))])
+    page.wait_for("document.getElementById('console').textContent.includes('SCENE.ZON')",
+                  TIMEOUT, "the dropped zone's run")
+    wait_ended(page, "the dropped zone's run")
+    shots, done = page_shots(page)
+    check(shots == native and done == frames_drawn(stdout),
+          "the dropped zone: %s, %s frames in the page; %s, %s natively"
+          % (shots, done, native, frames_drawn(stdout)))
+    print("zones: the same files dropped onto the screen, the same pictures")
 
     # The same zone from the URL, its files fetched from beside it.
     open_page(page, server, "script=t/work/zone.txt&crc=1&fps=0&zone=t/work/picked/SCENE.ZON")
