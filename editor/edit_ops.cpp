@@ -8,10 +8,67 @@
 #include "model.h"
 #include "panels.h"
 #include "picking.h"
+#include "prompt.h"
 #include "textures.h"
 
+#include <string>
+
+namespace {
+
+const char* kind_name(RecordKind kind) {
+    switch (kind) {
+    case KIND_TEXTURE:
+        return "texture";
+    case KIND_POINT:
+        return "point";
+    case KIND_FLOOR:
+        return "floor";
+    case KIND_WALL:
+        return "wall";
+    case KIND_EFFECT:
+        return "effect";
+    case KIND_OBJECT:
+        return "object";
+    default:
+        return "record";
+    }
+}
+
+std::string record_name(RecordKind kind, int v) {
+    return std::string(kind_name(kind)) + " " + std::to_string(v);
+}
+
+// The first record that refers to record v of a kind: "wall 3", or empty.
+std::string first_user(RecordKind kind, int16_t v) {
+    for (int i = 0; i < WallCount; ++i) {
+        const Wall& w = Walls[i];
+        const bool uses = (kind == KIND_POINT && (w.Point1 == v || w.Point2 == v)) ||
+                          (kind == KIND_TEXTURE && w.Texture == v) ||
+                          (kind == KIND_EFFECT && w.Effect == v) ||
+                          (kind == KIND_FLOOR && (w.TopFloor == v || w.BotFloor == v));
+        if (uses) return record_name(KIND_WALL, i);
+    }
+    for (int i = 0; i < FloorCount; ++i)
+        if ((kind == KIND_TEXTURE && Floors[i].Texture == v) ||
+            (kind == KIND_EFFECT && Floors[i].Effect == v))
+            return record_name(KIND_FLOOR, i);
+    for (int i = 0; i < ObjectCount; ++i)
+        if ((kind == KIND_POINT && Objects[i].Point == v) ||
+            (kind == KIND_TEXTURE && Objects[i].Texture == v))
+            return record_name(KIND_OBJECT, i);
+    return {};
+}
+
+// "The walls are full (49)" and the like.
+void say_full(RecordKind kind, int limit) {
+    show_message(std::string("No more ") + kind_name(kind) + "s: the table is full (" +
+                 std::to_string(limit) + ")");
+}
+
+} // namespace
+
 void add_point() {
-    if (PointCount >= POINT_LIMIT) return;
+    if (PointCount >= POINT_LIMIT) return say_full(KIND_POINT, POINT_LIMIT);
     if (find_point(CursorX, CursorY) < PointCount) return; // two points never share a place
     append_point(CursorX, CursorY);
     ListCount = PointCount;
@@ -21,11 +78,17 @@ void add_point() {
 }
 
 void add_object() {
-    if (ObjectCount >= TABLE_LIMIT) return;
+    if (ObjectCount >= TABLE_LIMIT) return say_full(KIND_OBJECT, TABLE_LIMIT);
     wait_buttons_released();
     const int16_t p = find_point(CursorX, CursorY);
     // Only a free point will do: no wall end, no other object.
-    if (p >= PointCount || Points[p].Uses > 0) return;
+    if (p >= PointCount) return;
+    if (Points[p].Uses > 0) {
+        const std::string user = first_user(KIND_POINT, p);
+        return show_message(record_name(KIND_POINT, p) +
+                            (user.rfind("object", 0) == 0 ? " already has " : " is used by ") +
+                            user);
+    }
     const int index = append_object(p);
     if (index < 0) return;
     Current = int16_t(index);
@@ -37,7 +100,7 @@ static bool pointer_in_map() {
 }
 
 void add_wall() {
-    if (WallCount >= TABLE_LIMIT) return;
+    if (WallCount >= TABLE_LIMIT) return say_full(KIND_WALL, TABLE_LIMIT);
     wait_buttons_released();
     const int16_t a = find_point(CursorX, CursorY);
     if (a >= PointCount) return;
@@ -114,7 +177,7 @@ void insert_record() {
     default:
         return;
     }
-    if (index < 0) return;
+    if (index < 0) return say_full(mode_kind(Mode), TABLE_LIMIT);
     Current = int16_t(index);
     ListCount = kind_count(mode_kind(Mode));
     draw_panel();
@@ -213,6 +276,12 @@ void delete_record() {
     const RecordKind kind = mode_kind(Mode);
     if (kind == KIND_NONE || Current == -1) return;
     const int v = Mode == MODE_POINTS ? list_row_index() : Current;
+    if (const int16_t* uses = v >= 0 && v < kind_count(kind) ? uses_of(kind, int16_t(v)) : nullptr;
+        uses && *uses > 0) {
+        const std::string user = first_user(kind, int16_t(v));
+        return show_message(record_name(kind, v) + " is used by " +
+                            (user.empty() ? std::string("a template") : user));
+    }
     if (!delete_kind_record(Mode, v)) return;
 
     const int16_t n = kind_count(kind);

@@ -24,8 +24,16 @@ void discard_keys();   // reads every key already waiting
 void wait_for_input(); // nothing new: idle until something may have changed
 bool window_closed();  // the user closed the window: every wait gives up
 
+// Characters of the Ctrl keys the editor knows.
+enum ControlCharacter : int {
+    CTRL_Y = 0x19,
+    CTRL_Z = 0x1A,
+};
+
 // Scan codes of the extended keys the editor knows.
 enum ScanCode : int {
+    SCAN_F8 = 0x42,
+    SCAN_F9 = 0x43,
     SCAN_ALT_X = 0x2D,
     SCAN_HOME = 0x47,
     SCAN_UP = 0x48,

@@ -1,18 +1,25 @@
 // Start-up and the main loop: wait for a click or a key, then hand it on.
 #include "main_loop.h"
 
+#include "backups.h"
 #include "edit_ops.h"
 #include "gfx/gfx.h"
+#include "history.h"
 #include "input.h"
 #include "map_view.h"
 #include "model.h"
 #include "panels.h"
 #include "picking.h"
 #include "platform.h"
+#include "prompt.h"
 #include "script.h"
+#include "test_play.h"
 #include "title_menu.h"
 #include "zone_io.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -31,7 +38,42 @@ void step_forward() {
     if (Mode == MODE_WALLS || Mode == MODE_OBJECTS) draw_map();
 }
 
-const char* const Usage = "usage: zonedit [--headless] [--script FILE] [--help] [--version]";
+const char* const Usage =
+    "usage: zonedit [--headless] [--script FILE] [--help] [--version] [FILE.ZON]";
+
+// The zone as a step of the history put it back: its mode, its current record, the map.
+void show_restored() {
+    const int16_t current = Current;
+    select_mode();
+    if (Current != -1) {
+        Current = current;
+        draw_panel();
+    }
+    draw_map();
+    draw_title();
+}
+
+void undo() {
+    if (history_undo())
+        show_restored();
+    else
+        show_message("Nothing to undo");
+}
+
+void redo() {
+    if (history_redo())
+        show_restored();
+    else
+        show_message("Nothing to redo");
+}
+
+// Exit, Alt+X and closing the window: with unsaved changes the user is asked first.
+void request_quit() {
+    if (confirm_discard())
+        QuitRequested = true;
+    else
+        draw_title();
+}
 
 } // namespace
 
@@ -39,7 +81,7 @@ void dispatch_key(int key, int scan) {
     if (key == 0) {
         switch (scan) {
         case SCAN_ALT_X:
-            QuitRequested = true;
+            request_quit();
             break;
         case SCAN_UP:
         case SCAN_LEFT:
@@ -52,6 +94,9 @@ void dispatch_key(int key, int scan) {
         case SCAN_INSERT:
             insert_record();
             break;
+        case SCAN_F9:
+            test_play();
+            break;
         case SCAN_DELETE:
             delete_record();
             break;
@@ -62,6 +107,15 @@ void dispatch_key(int key, int scan) {
     }
     int c = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
     switch (c) {
+    case CTRL_Z: // Ctrl+Shift+Z redoes, as Ctrl+Y does
+        if (platform_shift_held())
+            redo();
+        else
+            undo();
+        break;
+    case CTRL_Y:
+        redo();
+        break;
     case 8:
         delete_record();
         break;
@@ -135,6 +189,17 @@ void dispatch_click() {
     wait_buttons_released();
 }
 
+// After every input: a change of the zone is a step of the history, the title shows
+// whether the zone differs from its file, and the recovery copy follows.
+static void after_input() {
+    if (history_record()) recovery_update();
+    static bool shown_changed = false;
+    if (zone_changed() != shown_changed) {
+        shown_changed = zone_changed();
+        draw_title();
+    }
+}
+
 void main_loop_pass() {
     show_pointer();
     for (;;) {
@@ -142,30 +207,68 @@ void main_loop_pass() {
         if (strictly_inside(Regions[REGION_MAP_VIEW], PointerX, PointerY)) track_cursor();
         if (buttons != 0 || key_waiting()) break;
         if (window_closed()) {
-            QuitRequested = true;
             hide_pointer();
+            request_quit();
+            if (!QuitRequested) platform_clear_quit();
             return;
         }
         wait_for_input();
     }
     hide_pointer();
+    clear_message();
     if (PointerButtons != 0) {
         dispatch_click();
+        after_input();
         return;
     }
     int key = read_key();
     int scan = key == 0 ? read_key() : 0;
     dispatch_key(key, scan);
     discard_keys();
+    after_input();
+}
+
+// zonedit FILE.ZON: the editor moves into the zone's directory (its textures and palette
+// are looked up there, as for a zone loaded from the current one) and loads it.
+static bool open_at_start(const char* path) {
+    std::string file = path, dir;
+    const size_t slash = file.find_last_of('/');
+    if (slash != std::string::npos) {
+        dir = file.substr(0, slash + 1);
+        file = file.substr(slash + 1);
+    }
+    if (file.empty() || file.size() >= NAME_SIZE) {
+        std::fprintf(stderr, "zonedit: %s: a zone's file name has at most %d characters\n", path,
+                     NAME_SIZE - 1);
+        return false;
+    }
+    if (!dir.empty() && chdir(dir.c_str()) != 0) {
+        std::fprintf(stderr, "zonedit: %s: %s\n", dir.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::string why;
+    if (!read_zone_file(file.c_str(), &why)) {
+        std::fprintf(stderr, "zonedit: %s\n", why.c_str());
+        return false;
+    }
+    set_name(ZoneName, file.c_str());
+    ZoneHasFile = true;
+    mark_saved();
+    select_mode();
+    draw_map();
+    draw_title();
+    return true;
 }
 
 void run_main_loop() {
     while (!QuitRequested) main_loop_pass();
+    recovery_remove();
 }
 
 int run_editor(int argc, char** argv) {
     bool headless = false;
     const char* script = nullptr;
+    const char* zone_file = nullptr;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         std::string window_error;
@@ -191,12 +294,16 @@ int run_editor(int argc, char** argv) {
                         "  --script FILE  take mouse and keyboard input from FILE\n"
                         "  --help         show this text\n"
                         "  --version      show the version\n"
+                        "  FILE.ZON       open that zone at start, as Load does (the editor\n"
+                        "                 works in the zone's directory)\n"
                         "The window:\n%s",
                         Usage, platform_window_help().c_str());
             return 0;
         } else if (!std::strcmp(a, "--version")) {
             std::printf("zonedit " ZONEDIT_VERSION "\n");
             return 0;
+        } else if (a[0] != '-' && !zone_file) {
+            zone_file = a;
         } else {
             std::fprintf(stderr, "zonedit: unknown argument '%s'; %s\n", a, Usage);
             return 1;
@@ -225,6 +332,13 @@ int run_editor(int argc, char** argv) {
         return 1;
     }
     editor_init();
+    if (zone_file && !open_at_start(zone_file)) {
+        platform_close();
+        return 1;
+    }
+    history_reset();
+    recovery_offer();
+    if (zone_changed()) draw_title();
     run_main_loop();
     platform_close();
     return script_exit_code();

@@ -12,7 +12,8 @@ constexpr int POINT_LIMIT = 99;
 constexpr int TABLE_CAPACITY = 50; // textures, floors, walls, effects, objects
 constexpr int TABLE_LIMIT = 49;
 
-constexpr int NAME_SIZE = 16; // zero-terminated file names, at most 15 characters
+constexpr int NAME_SIZE = 16;        // zero-terminated file names, at most 15 characters
+constexpr int FILE_NAME_LENGTH = 12; // what the name fields take: 8.3, "STONEWAL.TEX"
 constexpr int TEXTURE_HEADER_SIZE = 64;
 
 // A reference is a table index; any negative value means none, and the editor writes -1.

@@ -357,7 +357,8 @@ void objects_click(int r) {
 }
 
 void prefs_click() {
-    edit_text(PALETTE_X, PALETTE_Y, PaletteName, 11);
+    edit_text(PALETTE_X, PALETTE_Y, PaletteName, FILE_NAME_LENGTH);
+    draw_bevel(425, 110, 620, 135, STYLE_RAISED); // a 12-character box reaches past it
     draw_label(PALETTE_X, PALETTE_Y, PaletteName, STYLE_SUNKEN);
     edit_value(PLAYER_HEIGHT_X, PLAYER_ROW_Y, &Player.Height);
 }

@@ -27,6 +27,10 @@ void platform_close() {
     host_close();
 }
 
+bool platform_headless() {
+    return host_backend() == HOST_HEADLESS;
+}
+
 uint8_t* platform_pixels() {
     return host_pixels();
 }
@@ -41,6 +45,10 @@ void platform_idle() {
 
 bool platform_quit_requested() {
     return host_quit_requested();
+}
+
+void platform_clear_quit() {
+    host_clear_quit();
 }
 
 void platform_set_idle_hook(void (*hook)()) {
@@ -73,6 +81,10 @@ bool platform_key_available() {
 
 uint16_t platform_key_read() {
     return host_key_read();
+}
+
+bool platform_shift_held() {
+    return (host_shift_flags() & 0x03) != 0;
 }
 
 void platform_feed_mouse_move(int x, int y) {

@@ -14,12 +14,14 @@ bool platform_open(bool headless);
 int platform_window_option(int argc, char** argv, int* i, std::string* error);
 std::string platform_window_help(); // one line per window setting
 void platform_close();
+bool platform_headless();                       // opened without a window
 uint8_t* platform_pixels();                     // 640 x 480 colour indices
 const uint8_t* platform_font_glyph(uint8_t ch); // 8 rows of 8 pixels, high bit left
 
 // ---- waiting -------------------------------------------------------------------------
 void platform_idle();           // nothing new: let the machine wait (a script advances)
 bool platform_quit_requested(); // the window was closed
+void platform_clear_quit();     // ... and the editor stays: report the next close again
 void platform_set_idle_hook(void (*hook)());
 
 // ---- mouse ---------------------------------------------------------------------------
@@ -32,6 +34,7 @@ int platform_mouse_read(int* x, int* y); // returns the button mask
 // ---- keyboard ------------------------------------------------------------------------
 bool platform_key_available();
 uint16_t platform_key_read(); // scan code << 8 | character
+bool platform_shift_held();   // either Shift key is down now (the BIOS keyboard flags)
 
 // ---- scripted input ------------------------------------------------------------------
 void platform_feed_mouse_move(int x, int y);

@@ -32,7 +32,10 @@ const NamedKey NamedKeys[] = {
     {"Enter", 0x1C0D},  {"Escape", 0x011B}, {"Backspace", 0x0E08}, {"CtrlBackspace", 0x0E7F},
     {"Tab", 0x0F09},    {"Space", 0x3920},  {"Up", 0x4800},        {"Down", 0x5000},
     {"Left", 0x4B00},   {"Right", 0x4D00},  {"Home", 0x4700},      {"End", 0x4F00},
-    {"Insert", 0x5200}, {"Delete", 0x5300}, {"AltX", 0x2D00},
+    {"Insert", 0x5200}, {"Delete", 0x5300}, {"AltX", 0x2D00},      {"CtrlZ", 0x2C1A},
+    {"CtrlY", 0x1519},  {"F1", 0x3B00},     {"F2", 0x3C00},        {"F3", 0x3D00},
+    {"F4", 0x3E00},     {"F5", 0x3F00},     {"F6", 0x4000},        {"F7", 0x4100},
+    {"F8", 0x4200},     {"F9", 0x4300},     {"F10", 0x4400},
 };
 
 // Scan codes of the US layout for the printable characters, so that scripted keys look
@@ -124,6 +127,16 @@ bool parse_line(const std::string& raw, bool first_event, int* buttons, std::str
         if (name.size() == 1 && uint8_t(name[0]) >= 33 && uint8_t(name[0]) <= 126) {
             Events.push_back({EV_KEY, 0, 0, 0, char_key(name[0]), {}});
             return true;
+        }
+        // Ctrl+CHAR: a letter, or one of @ [ \\ ] ^ _, as its control character.
+        if (name.size() == 6 && name.compare(0, 5, "Ctrl+") == 0) {
+            char c = name[5];
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+            if ((c >= 'A' && c <= 'Z') || std::strchr("@[\\]^_", c)) {
+                const uint8_t scan = scan_of(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+                Events.push_back({EV_KEY, 0, 0, 0, uint16_t(scan << 8 | (c & 0x1F)), {}});
+                return true;
+            }
         }
         for (const NamedKey& k : NamedKeys)
             if (name == k.Name) {

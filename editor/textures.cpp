@@ -96,7 +96,7 @@ void texs_panel_click() {
     if (Current < 0 || Current >= TextureCount) return;
     Texture& t = Textures[Current];
     t.Name[NAME_SIZE - 1] = 0;
-    edit_text(NAME_X, NAME_Y, t.Name, 11);
+    edit_text(NAME_X, NAME_Y, t.Name, FILE_NAME_LENGTH);
     // What is left of a longer name after the terminator goes, so files stay tidy.
     const size_t length = std::strlen(t.Name);
     std::memset(t.Name + length, 0, NAME_SIZE - length);

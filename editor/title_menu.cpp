@@ -3,6 +3,7 @@
 
 #include "edit_ops.h"
 #include "gfx/gfx.h"
+#include "history.h"
 #include "input.h"
 #include "layout.h"
 #include "map_view.h"
@@ -32,6 +33,8 @@ int menu_level() {
 
 void editor_init() {
     editor_reset();
+    ZoneHasFile = false;
+    mark_saved(); // a new zone is what "no file" holds
     draw_screen_frame();
     draw_title();
     draw_map();
@@ -49,7 +52,9 @@ void draw_screen_frame() {
 
 void draw_title() {
     char text[64];
-    std::snprintf(text, sizeof text, "Zone Editor " ZONEDIT_VERSION " - (%.15s)", ZoneName);
+    // The mark: the zone differs from the file it came from or was last saved to.
+    std::snprintf(text, sizeof text, "Zone Editor " ZONEDIT_VERSION " - (%.15s)%s", ZoneName,
+                  zone_changed() ? " *" : "");
     gfx_bar(0, 0, 639, 14, DARK_GREY);
     draw_shadow_text(10, 3, text);
     gfx_line(0, 13, 639, 13, BLACK);
@@ -109,10 +114,17 @@ void menu_click() {
         draw_title();
         break;
     case 13:
-        editor_init();
+        if (confirm_discard()) {
+            editor_init();
+        } else {
+            draw_title();
+        }
         break;
     case 14:
-        QuitRequested = true;
+        if (confirm_discard())
+            QuitRequested = true;
+        else
+            draw_title();
         break;
     case 21:
         ask_grid_step();

@@ -65,12 +65,13 @@ void draw_check_box(int x, int y, bool on) {
     gfx_text(x + 4, y + 4, "*", on ? BLACK : WHITE);
 }
 
-void edit_text(int x, int y, char* text, int max) {
+bool edit_text(int x, int y, char* text, int max) {
     int r = x + max * 8 + 12;
     draw_bevel(x, y, r, y + 13, STYLE_SUNKEN);
     gfx_bar(x + 1, y + 1, r - 1, y + 12, LIGHT_GREY);
-    line_edit(x + 2, y + 3, text, max);
+    const bool accepted = line_edit(x + 2, y + 3, text, max);
     draw_bevel(x, y, r, y + 13, STYLE_FLAT);
+    return accepted;
 }
 
 int16_t parse_number(const char* text) {

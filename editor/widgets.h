@@ -14,7 +14,8 @@ void draw_number(int x, int y, int16_t value, int width, int style);
 void draw_check_box(int x, int y, bool on);
 
 // Text buffers hold at least max + 1 bytes (16 for names).
-void edit_text(int x, int y, char* text, int max);
+// edit_text returns whether the edit ended with Enter (the text then replaced).
+bool edit_text(int x, int y, char* text, int max);
 void edit_number(int x, int y, int16_t* value, int max);
 // Returns true when ended with Enter (text replaced), false on Escape or a mouse click.
 bool line_edit(int x, int y, char* text, int max);

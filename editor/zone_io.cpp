@@ -3,17 +3,24 @@
 // checks the whole file before it replaces anything in the tables.
 #include "zone_io.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include <strings.h>
+#include <sys/stat.h>
+
+#include "backups.h"
 #include "common/safe_file.h"
 #include "gfx/gfx.h"
+#include "history.h"
 #include "layout.h"
 #include "map_view.h"
 #include "model.h"
 #include "panels.h"
 #include "platform.h"
+#include "prompt.h"
 #include "textures.h"
 #include "title_menu.h"
 #include "widgets.h"
@@ -29,16 +36,20 @@ enum : int16_t {
     TAG_OBJECTS = 'O',
 };
 
-void ask_file_name() {
+bool ask_file_name(char* name) {
     draw_text(PROMPT_TEXT_X, PROMPT_TEXT_Y, "File: ");
-    ZoneName[NAME_SIZE - 1] = 0;
-    edit_text(PROMPT_FIELD_X, PROMPT_FIELD_Y, ZoneName, 11);
-    if (!std::strchr(ZoneName, '.')) {
-        char name[NAME_SIZE + 4];
-        std::snprintf(name, sizeof name, "%s.ZON", ZoneName);
-        set_name(ZoneName, name);
-    }
+    char typed[NAME_SIZE];
+    set_name(typed, ZoneName);
+    const bool accepted = edit_text(PROMPT_FIELD_X, PROMPT_FIELD_Y, typed, FILE_NAME_LENGTH);
     clear_prompt();
+    if (!accepted) return false;
+    if (!std::strchr(typed, '.')) {
+        char with[NAME_SIZE + 4];
+        std::snprintf(with, sizeof with, "%s.ZON", typed);
+        set_name(typed, with);
+    }
+    set_name(name, typed);
+    return true;
 }
 
 // ---- writing --------------------------------------------------------------------------
@@ -175,21 +186,15 @@ struct ZoneTables {
 
 static ZoneTables Stage;
 
-static void stage_from_model() {
-    std::memcpy(Stage.Points, Points, sizeof Points);
-    std::memcpy(Stage.Textures, Textures, sizeof Textures);
-    std::memcpy(Stage.Floors, Floors, sizeof Floors);
-    std::memcpy(Stage.Walls, Walls, sizeof Walls);
-    std::memcpy(Stage.Effects, Effects, sizeof Effects);
-    std::memcpy(Stage.Objects, Objects, sizeof Objects);
-    Stage.PointCount = PointCount;
-    Stage.TextureCount = TextureCount;
-    Stage.FloorCount = FloorCount;
-    Stage.WallCount = WallCount;
-    Stage.EffectCount = EffectCount;
-    Stage.ObjectCount = ObjectCount;
-    std::memcpy(Stage.PaletteName, PaletteName, NAME_SIZE);
-    Stage.Player = Player;
+// A load starts from an empty zone: what the file does not hold is as in a new zone.
+static void stage_empty() {
+    static ZoneModel empty;
+    zone_reset(&empty);
+    std::memset(static_cast<void*>(&Stage), 0, sizeof Stage);
+    Stage.PointCount = Stage.TextureCount = Stage.FloorCount = 0;
+    Stage.WallCount = Stage.EffectCount = Stage.ObjectCount = 0;
+    std::memcpy(Stage.PaletteName, empty.PaletteName, NAME_SIZE);
+    Stage.Player = empty.Player;
 }
 
 static void model_from_stage() {
@@ -209,10 +214,18 @@ static void model_from_stage() {
     Player = Stage.Player;
 }
 
-// Reads a count; false when it does not fit the table.
-static bool read_count(std::FILE* f, int capacity, int16_t* count) {
+static std::string Why; // why the file being read is refused
+
+// Reads a count; false, with the reason, when it does not fit the table.
+static bool read_count(std::FILE* f, int capacity, const char* kind, int16_t* count) {
     *count = read_word(f);
-    return *count >= 0 && *count <= capacity;
+    if (*count >= 0 && *count <= capacity) return true;
+    if (*count > capacity)
+        Why =
+            std::to_string(*count) + " " + kind + ", the editor holds " + std::to_string(capacity);
+    else
+        Why = std::string("a damaged ") + kind + " chunk (count " + std::to_string(*count) + ")";
+    return false;
 }
 
 // Reads chunks into Stage until the end of the file; false when the file breaks a table.
@@ -228,7 +241,7 @@ static bool read_chunks(std::FILE* f) {
             read_name(f, Stage.PaletteName);
             break;
         case TAG_TEXTURES:
-            if (!read_count(f, TABLE_CAPACITY, &Stage.TextureCount)) return false;
+            if (!read_count(f, TABLE_CAPACITY, "textures", &Stage.TextureCount)) return false;
             for (int i = 0; i < Stage.TextureCount; ++i) {
                 Texture& t = Stage.Textures[i];
                 read_name(f, t.Name);
@@ -238,7 +251,7 @@ static bool read_chunks(std::FILE* f) {
             }
             break;
         case TAG_POINTS:
-            if (!read_count(f, POINT_CAPACITY, &Stage.PointCount)) return false;
+            if (!read_count(f, POINT_CAPACITY, "points", &Stage.PointCount)) return false;
             for (int i = 0; i < Stage.PointCount; ++i) {
                 Stage.Points[i].X = read_word(f);
                 Stage.Points[i].Y = read_word(f);
@@ -246,7 +259,7 @@ static bool read_chunks(std::FILE* f) {
             }
             break;
         case TAG_EFFECTS:
-            if (!read_count(f, TABLE_CAPACITY, &Stage.EffectCount)) return false;
+            if (!read_count(f, TABLE_CAPACITY, "effects", &Stage.EffectCount)) return false;
             for (int i = 0; i < Stage.EffectCount; ++i) {
                 Effect& e = Stage.Effects[i];
                 const uint32_t lo = uint16_t(read_word(f));
@@ -257,7 +270,7 @@ static bool read_chunks(std::FILE* f) {
             }
             break;
         case TAG_FLOORS:
-            if (!read_count(f, TABLE_CAPACITY, &Stage.FloorCount)) return false;
+            if (!read_count(f, TABLE_CAPACITY, "floors", &Stage.FloorCount)) return false;
             for (int i = 0; i < Stage.FloorCount; ++i) {
                 Floor& fl = Stage.Floors[i];
                 fl.Flags = read_word(f);
@@ -268,7 +281,7 @@ static bool read_chunks(std::FILE* f) {
             }
             break;
         case TAG_WALLS:
-            if (!read_count(f, TABLE_CAPACITY, &Stage.WallCount)) return false;
+            if (!read_count(f, TABLE_CAPACITY, "walls", &Stage.WallCount)) return false;
             for (int i = 0; i < Stage.WallCount; ++i) {
                 Wall& w = Stage.Walls[i];
                 w.Flags = read_word(f);
@@ -286,7 +299,7 @@ static bool read_chunks(std::FILE* f) {
             }
             break;
         case TAG_OBJECTS:
-            if (!read_count(f, TABLE_CAPACITY, &Stage.ObjectCount)) return false;
+            if (!read_count(f, TABLE_CAPACITY, "objects", &Stage.ObjectCount)) return false;
             for (int i = 0; i < Stage.ObjectCount; ++i) {
                 Object& o = Stage.Objects[i];
                 o.Spare = read_word(f);
@@ -300,6 +313,7 @@ static bool read_chunks(std::FILE* f) {
             break; // not a tag: the next word is read as one
         }
     }
+    if (std::ferror(f)) Why = "cannot be read";
     return !std::ferror(f);
 }
 
@@ -317,9 +331,15 @@ static void check_ref(int16_t& ref, int16_t count) {
 static bool settle_stage() {
     ZoneTables& s = Stage;
     for (int i = 0; i < s.WallCount; ++i)
-        if (!valid_point(s.Walls[i].Point1) || !valid_point(s.Walls[i].Point2)) return false;
+        if (!valid_point(s.Walls[i].Point1) || !valid_point(s.Walls[i].Point2)) {
+            Why = "wall " + std::to_string(i) + " ends on no point of the file";
+            return false;
+        }
     for (int i = 0; i < s.ObjectCount; ++i)
-        if (!valid_point(s.Objects[i].Point)) return false;
+        if (!valid_point(s.Objects[i].Point)) {
+            Why = "object " + std::to_string(i) + " stands on no point of the file";
+            return false;
+        }
 
     for (int i = 0; i < s.FloorCount; ++i) {
         check_ref(s.Floors[i].Texture, s.TextureCount);
@@ -361,33 +381,115 @@ static bool settle_stage() {
     return true;
 }
 
-bool read_zone_file(const char* path) {
+bool read_zone_file(const char* path, std::string* why) {
     if (!path || !path[0]) return false;
+    auto refuse = [&](const std::string& reason) {
+        if (why) *why = std::string(path) + ": " + reason;
+        return false;
+    };
     std::FILE* f = std::fopen(platform_find_file(path).c_str(), "rb");
-    if (!f) return false;
+    if (!f) return refuse(errno == ENOENT ? "no such file" : "cannot be opened");
+    Why = "not a zone file";
     bool ok = read_word(f) == ZONE_SIGNATURE;
     if (ok) {
-        stage_from_model();
+        stage_empty();
         ok = read_chunks(f) && settle_stage();
     }
     std::fclose(f);
-    if (ok) model_from_stage();
-    return ok;
+    if (!ok) return refuse(Why);
+    model_from_stage();
+    return true;
 }
 
 // ---- the commands ---------------------------------------------------------------------
 
-void save_zone() {
-    ask_file_name();
-    if (!write_zone_file(ZoneName)) set_name(ZoneName, "NONAME.ZON");
+bool ZoneHasFile = false;
+
+namespace {
+
+bool file_exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
 }
 
-void load_zone() {
-    ask_file_name();
-    if (!read_zone_file(ZoneName)) {
-        set_name(ZoneName, "NONAME.ZON");
-        return;
+bool same_file_name(const char* a, const char* b) {
+    return strcasecmp(a, b) == 0;
+}
+
+} // namespace
+
+std::string sibling_name(const char* zone, const char* extension) {
+    std::string name = zone;
+    const size_t slash = name.find_last_of('/');
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.erase(dot);
+    return name + extension;
+}
+
+bool save_zone() {
+    char name[NAME_SIZE];
+    if (!ask_file_name(name)) return false;
+    const std::string target = platform_find_file(name);
+    const bool exists = file_exists(target);
+    if (exists && !(ZoneHasFile && same_file_name(name, ZoneName))) {
+        if (ask_yes_no(std::string(name) + " exists. Replace? (Y/N)") != ANSWER_YES) return false;
     }
+    if (exists) {
+        // The file as it was goes to NAME.BAK first; no backup, no save.
+        std::FILE* old = std::fopen(target.c_str(), "rb");
+        std::string bytes;
+        if (old) {
+            char buffer[4096];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, old)) > 0) bytes.append(buffer, n);
+            if (std::ferror(old))
+                bytes.clear(), std::fclose(old), old = nullptr;
+            else
+                std::fclose(old);
+        }
+        const std::string backup = platform_find_file(sibling_name(target.c_str(), ".BAK").c_str());
+        int error = 0;
+        if (!old || !safe_write_file(backup, bytes.data(), bytes.size(), &error)) {
+            show_message(std::string(name) + ": no backup could be made; not saved");
+            return false;
+        }
+    }
+    if (!write_zone_file(name)) {
+        show_message(std::string(name) + ": cannot be written; not saved");
+        return false;
+    }
+    set_name(ZoneName, name);
+    ZoneHasFile = true;
+    mark_saved();
+    recovery_update();
+    return true;
+}
+
+bool load_zone() {
+    if (!confirm_discard()) return false;
+    char name[NAME_SIZE];
+    if (!ask_file_name(name)) return false;
+    std::string why;
+    if (!read_zone_file(name, &why)) {
+        show_message(why);
+        return false;
+    }
+    set_name(ZoneName, name);
+    ZoneHasFile = true;
+    mark_saved();
     select_mode();
     draw_map();
+    recovery_update();
+    return true;
+}
+
+bool confirm_discard() {
+    if (!zone_changed()) return true;
+    const Answer answer =
+        ask_yes_no(std::string("Save changes to ") + ZoneName + "? (Y/N, Esc = cancel)");
+    if (answer == ANSWER_CANCEL) return false;
+    if (answer == ANSWER_NO) return true;
+    const bool saved = save_zone();
+    draw_title();
+    return saved;
 }

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "render/render.h"
 #include "session.h"
+#include "smooth.h"
 #include "world/collision.h"
 #include "world/control.h"
 #include "world/world.h"
@@ -59,7 +60,18 @@ void engine_main() {
         pass = pass == INT32_MAX ? 1 : pass + 1;
         session_before_pass(static_cast<int32_t>(pass));
         player_control();
-        render_frame();
+        render_step();
+        if (Setup.Smooth > 1) {
+            // The pictures between the last step and this one come before this one's frame.
+            if (pass > 1) {
+                for (int32_t k = 1; k < Setup.Smooth; ++k) {
+                    smooth_draw(k, Setup.Smooth);
+                    session_after_picture(static_cast<int32_t>(pass), k);
+                }
+            }
+            smooth_keep_step();
+        }
+        present_frame(Pix);
         session_after_frame(static_cast<int32_t>(pass));
     }
     exit_report();
@@ -83,6 +95,13 @@ void engine_startup() {
     text_print(Setup.ZoneFile);
     text_print(" and allocating memory... ");
 
+    if (Setup.NoZoneIn != nullptr) {
+        text_print("There is no KORVANE.ZON in ");
+        text_print(Setup.NoZoneIn);
+        text_print(": run korvane where a zone is, or name one with --zone FILE (make demo "
+                   "builds the demo and runs it)\n");
+        sys_exit(1);
+    }
     if (load_math_table(math_table_file().c_str()) != 0) sys_exit(1);
     if (read_zone_file(Setup.ZoneFile) != 0) sys_exit(1);
     if (Setup.StartGiven && !place_player_at_start()) {
@@ -114,6 +133,7 @@ void engine_startup() {
     text_print("\n\nExtended memory available: ");
     text_print_number(HeapFree >> 10);
     text_print("K");
+    if (Setup.Smooth > 1) smooth_allocate();
 
     setup_mouse();
 
@@ -136,6 +156,11 @@ void engine_startup() {
 }
 
 void render_frame() {
+    render_step();
+    present_frame(Pix);
+}
+
+void render_step() {
     animate_world();
     for (int16_t pass = 1;; ++pass) {
         transform_points();
@@ -146,5 +171,4 @@ void render_frame() {
     for (int16_t column = 0; column < 320; ++column) first_column_pass(column);
     hand_over();
     for (int16_t column = 0; column < 320; ++column) second_column_pass(column);
-    present_frame(Pix);
 }

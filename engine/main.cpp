@@ -1,5 +1,6 @@
 // korvane: the engine demo. Reads the command line, opens the machine (a window, or
 // headless), and runs the engine in the current directory.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +15,13 @@
 #include "platform/platform.h"
 #include "script.h"
 #include "session.h"
+#include "smooth.h"
 
 namespace {
 
 const char* const USAGE =
-    "Usage: korvane [--headless] [--script FILE] [--frames N] [--shot N:FILE.png]...\n"
-    "               [--bench] [--fps N] [--record FILE] [--frame-crc FILE]\n"
+    "Usage: korvane [--headless] [--script FILE] [--frames N] [--shot N[.K]:FILE.png]...\n"
+    "               [--bench] [--fps N] [--smooth N] [--record FILE] [--frame-crc FILE]\n"
     "               [--zone FILE] [--start X,Y[,ANGLE]]\n"
     "               [--scale nearest|integer|sharp] [--aspect 4:3|square] [--vsync on|off]\n"
     "               [--fullscreen] [--window WxH] [--shot-scale N] [--help] [--version]\n";
@@ -31,9 +33,12 @@ const char* const HELP =
     "  --headless         no window: input comes from the script, frames from --shot\n"
     "  --script FILE      input events by frame (see docs/input-scripts.md)\n"
     "  --frames N         Escape goes down before frame N, so N frames are drawn\n"
-    "  --shot N:FILE.png  save frame N as a PNG (may be given several times)\n"
+    "  --shot N:FILE.png  save frame N as a PNG (may be given several times); N.K names\n"
+    "                     picture K after frame N (with --smooth, K below its N)\n"
     "  --bench            print frames, seconds, frames per second and ns per pixel\n"
     "  --fps N            frames per second in the window (default 12; 0: unlimited)\n"
+    "  --smooth N         pictures a frame: N - 1 between two frames, interpolated (window\n"
+    "                     default: the display's rate; headless and scripts: 1, none)\n"
     "  --record FILE      write the input of this run as a script that replays it\n"
     "  --frame-crc FILE   write the CRC-32 of every frame's pixels, one line a frame\n"
     "  --zone FILE        show this zone instead of KORVANE.ZON; its textures and palette\n"
@@ -48,7 +53,7 @@ const char* const HELP =
     "Alt+Enter switches full screen.\n";
 
 [[noreturn]] void usage_error(const std::string& what) {
-    std::fprintf(stderr, "korvane: %s\n%sTry 'korvane --help'.\n", what.c_str(), USAGE);
+    std::fprintf(stderr, "korvane: %s; try 'korvane --help'\n", what.c_str());
     std::exit(1);
 }
 
@@ -98,6 +103,18 @@ std::string data_directory() {
     return "";
 }
 
+// The demo installed with the program (share/korvane beside its bin/), or empty.
+std::string installed_demo() {
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return "";
+    std::filesystem::path share = program.parent_path().parent_path() / "share" / "korvane";
+    if (std::filesystem::is_regular_file(share / "KORVANE.ZON", error) &&
+        std::filesystem::is_regular_file(share / "MATH.TBL", error))
+        return share;
+    return "";
+}
+
 void close_machine() {
     host_close();
 }
@@ -113,6 +130,7 @@ int main(int argc, char** argv) {
     const char* frame_crc_file = nullptr;
     bool zone_given = false;
     long frames = 0;
+    long smooth = 0; // 0: the default
     std::vector<ScriptEvent> shots;
 
     for (int i = 1; i < argc; ++i) {
@@ -138,8 +156,20 @@ int main(int argc, char** argv) {
                 usage_error(std::string("--shot needs N:FILE.png, not '") + text + "'");
             std::string pass(text, static_cast<size_t>(colon - text));
             ScriptEvent shot{};
-            shot.Pass =
-                static_cast<int32_t>(number_argument("--shot", pass.c_str(), 1, 2147483647L));
+            size_t dot = pass.find('.');
+            if (dot == std::string::npos) {
+                shot.Pass =
+                    static_cast<int32_t>(number_argument("--shot", pass.c_str(), 1, 2147483647L));
+            } else {
+                // Picture K after frame N is drawn before the frame of pass N + 1.
+                std::string picture = pass.substr(dot + 1);
+                pass.resize(dot);
+                shot.Pass =
+                    static_cast<int32_t>(number_argument("--shot", pass.c_str(), 1, 2147483646L)) +
+                    1;
+                shot.Picture = static_cast<int32_t>(
+                    number_argument("--shot", picture.c_str(), 1, SMOOTH_MAX - 1));
+            }
             shot.Kind = SCRIPT_SHOT;
             shot.File = colon + 1;
             shots.push_back(shot);
@@ -147,6 +177,8 @@ int main(int argc, char** argv) {
             session.Bench = true;
         } else if (option == "--fps") {
             host.Fps = static_cast<int>(number_argument("--fps", value(), 0, 1000));
+        } else if (option == "--smooth") {
+            smooth = number_argument("--smooth", value(), 1, SMOOTH_MAX);
         } else if (option == "--record") {
             session.RecordFile = value();
         } else if (option == "--frame-crc") {
@@ -178,7 +210,13 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    for (const ScriptEvent& shot : shots) session.Input.Events.push_back(shot);
+    for (const ScriptEvent& shot : shots) {
+        if (shot.Picture > 0 && shot.Picture >= smooth)
+            usage_error("--shot " + std::to_string(shot.Pass - 1) + "." +
+                        std::to_string(shot.Picture) + " needs --smooth N with N above " +
+                        std::to_string(shot.Picture));
+        session.Input.Events.push_back(shot);
+    }
     if (frames > 0) {
         ScriptEvent quit{};
         quit.Pass = static_cast<int32_t>(frames);
@@ -207,11 +245,23 @@ int main(int argc, char** argv) {
     }
 
     // With a zone named on the command line, the program's own MATH.TBL serves when the
-    // current directory has none.
-    static std::string data;
+    // current directory has none. Without one, and no zone here, the installed demo.
+    static std::string data, demo_zone, here;
     if (zone_given) {
         data = data_directory();
         if (!data.empty()) Setup.DataDirectory = data.c_str();
+    } else if (!std::filesystem::is_regular_file(host_find_file(Setup.ZoneFile))) {
+        data = installed_demo();
+        if (!data.empty()) {
+            demo_zone = data + "/KORVANE.ZON";
+            Setup.ZoneFile = demo_zone.c_str();
+            Setup.DataDirectory = data.c_str();
+            Setup.InstalledDemo = true;
+        } else {
+            std::error_code error;
+            here = std::filesystem::current_path(error).string();
+            Setup.NoZoneIn = here.empty() ? "the current directory" : here.c_str();
+        }
     }
 
     host.Backend = session.Headless ? HOST_HEADLESS : HOST_WINDOW;
@@ -219,6 +269,20 @@ int main(int argc, char** argv) {
     if (host_open(host) != 0) return 1;
     std::atexit(close_machine);
 
+    // Pictures a frame: what was asked; else in the window, as many as the display shows
+    // in a frame's time (60 a second when it does not say); headless and scripted, one.
+    if (smooth == 0) {
+        smooth = 1;
+        if (!session.Headless && !session.HaveScript && host.Fps > 0) {
+            int rate = host_display_rate();
+            if (rate <= 0) rate = 60;
+            smooth = std::clamp<long>((rate + host.Fps / 2) / host.Fps, 1, SMOOTH_MAX);
+        }
+    }
+    Setup.Smooth = static_cast<int32_t>(smooth);
+    if (smooth > 1 && host.Fps > 0) host_set_fps(host.Fps * static_cast<int>(smooth));
+
+    host_set_message_hook(text_host_message);
     text_init();
     heap_init();
     session_start(session);

@@ -175,7 +175,12 @@ void script_sort(Script* script) {
     std::stable_sort(script->Events.begin(), script->Events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) {
                          if (a.Pass != b.Pass) return a.Pass < b.Pass;
-                         return a.Kind != SCRIPT_SHOT && b.Kind == SCRIPT_SHOT;
+                         // Input, then the pictures' shots by picture, then the frame's.
+                         auto rank = [](const ScriptEvent& e) {
+                             if (e.Kind != SCRIPT_SHOT) return 0;
+                             return e.Picture > 0 ? e.Picture : INT32_MAX;
+                         };
+                         return rank(a) < rank(b);
                      });
 }
 

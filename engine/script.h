@@ -15,6 +15,9 @@ struct ScriptEvent {
     int32_t DX, DY;   // mouse motion in mickeys
     int32_t Buttons;  // mouse: bit 0 left, bit 1 right, bit 2 middle
     std::string File; // shot
+    // shot: 0 for the frame of the pass; k for picture k between the frames of passes
+    // Pass - 1 and Pass (smooth motion), taken before the frame of Pass.
+    int32_t Picture;
 };
 
 struct Script {
@@ -31,7 +34,8 @@ bool script_load(const char* file, Script* script, std::string* error);
 // Writes a script in the same format (what --record produces).
 std::string script_format(const Script& script);
 // Puts the events in pass order, keeping the order of events of the same pass, with the
-// screenshots (taken after the pass's frame) after its input events.
+// screenshots after its input events: those of the pictures before the pass's frame by
+// picture, then those of the frame.
 void script_sort(Script* script);
 
 // Key codes (the keyboard handler's codes: scan code, plus 128 after E0h) by name:

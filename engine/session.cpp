@@ -25,9 +25,8 @@ bool Captured = false; // the window holds the pointer
 // Recording.
 Script Recorded;
 int32_t RecordPass = 1; // live events now belong to this pass
-int32_t RecordButtons = 0;
-int PendingX = 0, PendingY = 0; // motion still in the driver's counters
-uint32_t RecordReads = 0;
+bool RecordingMouse = false;
+bool LastMouseMergeable = false; // the last recorded event is motion that more may join
 
 // A file the run was asked to write (a shot, the recording, the checksums) could not be
 // written: the run ends with code 1 whatever it would have ended with.
@@ -37,6 +36,7 @@ bool OutputMissing = false;
 bool LoopStarted = false;
 std::chrono::steady_clock::time_point LoopStart;
 std::chrono::steady_clock::time_point LoopEnd;
+double LoopPacing = 0; // host_pacing_seconds() when the loop started
 
 bool scripted() {
     return Config.Headless || Config.HaveScript;
@@ -74,36 +74,70 @@ void record_key(uint8_t code, bool down) {
     event.Kind = down ? SCRIPT_DOWN : SCRIPT_UP;
     event.Key = code;
     Recorded.Events.push_back(event);
+    LastMouseMergeable = false;
 }
 
-// The mouse as the coming pass will find it: the motion gathered since the last pass
-// and the buttons, a click that began and ended since then included. The driver's
-// counters, position and unread click are put back as they were; the motion that no
-// read has taken yet is not recorded twice.
-void record_mouse(int32_t pass) {
-    int x = 0, y = 0, dx = 0, dy = 0;
-    int buttons = host_mouse_read(&x, &y);  // held, or pressed since the last read
-    int held = host_mouse_motion(&dx, &dy); // held now
-    if (buttons != held) {
-        host_feed_mouse_buttons(buttons); // the press the player has not read yet
-        host_feed_mouse_buttons(held);
+// The mouse as the driver took it, change by change: played back in the same order from
+// the same state, the driver ends each pass as it did here. Motion joins the line before
+// when neither met the edge of the range (so that together they end at the same place)
+// and no buttons changed in that line; new buttons end a line.
+void record_mouse(const HostMouseInput& input) {
+    if (!RecordingMouse || !key_handler_installed()) return;
+    std::vector<ScriptEvent>& events = Recorded.Events;
+    ScriptEvent* last = events.empty() ? nullptr : &events.back();
+    bool same_line = last != nullptr && last->Kind == SCRIPT_MOUSE && last->Pass == RecordPass;
+    if (input.ButtonsChanged) {
+        if (same_line && LastMouseMergeable) {
+            last->Buttons = input.Held;
+        } else {
+            ScriptEvent event{};
+            event.Pass = RecordPass;
+            event.Kind = SCRIPT_MOUSE;
+            event.Buttons = input.Held;
+            events.push_back(event);
+        }
+        LastMouseMergeable = false;
+        return;
     }
-    if (dx != 0 || dy != 0) host_feed_mouse_motion(dx, dy);
-    host_mouse_set_position(x, y);
-    if (MouseMotionReads != RecordReads) PendingX = PendingY = 0; // taken meanwhile
-    int new_x = dx - PendingX, new_y = dy - PendingY;
-    PendingX = dx;
-    PendingY = dy;
-    RecordReads = MouseMotionReads;
-    if (new_x == 0 && new_y == 0 && buttons == RecordButtons) return;
-    ScriptEvent event{};
-    event.Pass = pass;
-    event.Kind = SCRIPT_MOUSE;
-    event.DX = new_x < -32768 ? -32768 : new_x > 32767 ? 32767 : new_x;
-    event.DY = new_y < -32768 ? -32768 : new_y > 32767 ? 32767 : new_y;
-    event.Buttons = buttons & 7;
-    RecordButtons = buttons;
-    Recorded.Events.push_back(event);
+    long long dx = input.DX, dy = input.DY;
+    if (same_line && LastMouseMergeable && !input.Clamped) {
+        long long x = last->DX + dx, y = last->DY + dy;
+        if (x >= -32768 && x <= 32767 && y >= -32768 && y <= 32767) {
+            last->DX = int32_t(x);
+            last->DY = int32_t(y);
+            return;
+        }
+    }
+    // A script line moves at most 32767 mickeys an axis.
+    do {
+        ScriptEvent event{};
+        event.Pass = RecordPass;
+        event.Kind = SCRIPT_MOUSE;
+        event.DX = int32_t(dx < -32768 ? -32768 : dx > 32767 ? 32767 : dx);
+        event.DY = int32_t(dy < -32768 ? -32768 : dy > 32767 ? 32767 : dy);
+        event.Buttons = input.Held;
+        dx -= event.DX;
+        dy -= event.DY;
+        events.push_back(event);
+    } while (dx != 0 || dy != 0);
+    LastMouseMergeable = !input.Clamped;
+}
+
+// The driver's buttons when the loop begins: a press since the last reading is still to
+// be seen (nothing reads the mouse before the first pass), so a press then gives it.
+void record_mouse_start() {
+    int held = 0, latched = 0;
+    host_mouse_peek_buttons(&held, &latched);
+    RecordingMouse = true;
+    if ((held | latched) == 0) return;
+    HostMouseInput input{};
+    input.ButtonsChanged = true;
+    input.Held = held | latched;
+    record_mouse(input);
+    if (latched != (held | latched)) {
+        input.Held = held;
+        record_mouse(input);
+    }
 }
 
 void write_recording() {
@@ -129,15 +163,40 @@ uint32_t crc32(const uint8_t* bytes, size_t count) {
     return ~crc;
 }
 
-void write_frame_crc(int32_t pass) {
+// The picture's name: its pass, or for picture k between two steps, the earlier step's
+// pass and k ("PASS.K").
+void write_frame_crc(int32_t pass, int32_t picture) {
     const uint8_t* pixels = host_pixels();
     size_t count = static_cast<size_t>(host_width()) * static_cast<size_t>(host_height());
-    std::fprintf(Config.FrameCrcFile, "%d %08x\n", pass, crc32(pixels, count));
+    uint32_t crc = crc32(pixels, count);
+    if (picture == 0) {
+        std::fprintf(Config.FrameCrcFile, "%d %08x\n", pass, crc);
+    } else {
+        std::fprintf(Config.FrameCrcFile, "%d.%d %08x\n", pass - 1, picture, crc);
+    }
+}
+
+// The screenshots asked for after this picture of the pass (0: the pass's own frame).
+void take_shots(int32_t pass, int32_t picture) {
+    while (NextEvent < Config.Input.Events.size() && Config.Input.Events[NextEvent].Pass == pass &&
+           Config.Input.Events[NextEvent].Kind == SCRIPT_SHOT &&
+           Config.Input.Events[NextEvent].Picture == picture) {
+        const std::string& file = Config.Input.Events[NextEvent].File;
+        if (host_save_png(file.c_str()) != 0) {
+            std::fprintf(stderr, "korvane: cannot write %s\n", file.c_str());
+            OutputMissing = true;
+        }
+        ++NextEvent;
+    }
 }
 
 void print_bench() {
     if (!LoopStarted) return;
-    double seconds = std::chrono::duration<double>(LoopEnd - LoopStart).count();
+    // In the window the frames' own time: the sleep that keeps the frame rate is not
+    // theirs.
+    double paced = host_pacing_seconds() - LoopPacing;
+    double seconds = std::chrono::duration<double>(LoopEnd - LoopStart).count() - paced;
+    if (seconds < 0) seconds = 0;
     double frames = FrameCount;
     double fps = seconds > 0 ? frames / seconds : 0;
     double ns_per_pixel = frames > 0 ? seconds * 1e9 / (frames * 64000.0) : 0;
@@ -145,8 +204,10 @@ void print_bench() {
     double ns_per_drawn = drawn > 0 ? seconds * 1e9 / drawn : 0;
     std::fflush(stdout);
     std::printf("Bench: %d frames in %.3f s, %.1f frames/s, %.3f ns per pixel, %.3f ns per drawn "
-                "pixel\n",
+                "pixel",
                 FrameCount, seconds, fps, ns_per_pixel, ns_per_drawn);
+    if (paced > 0) std::printf(" (%.3f s of sleep for the frame rate left out)", paced);
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -203,9 +264,8 @@ void session_start(const SessionConfig& config) {
     WindowCloseSeen = false;
     Recorded = Script();
     RecordPass = 1;
-    RecordButtons = 0;
-    PendingX = PendingY = 0;
-    RecordReads = MouseMotionReads;
+    RecordingMouse = false;
+    LastMouseMergeable = false;
     LoopStarted = false;
     OutputMissing = false;
     if (Config.Headless && !Config.Input.HasPrompt) {
@@ -217,6 +277,7 @@ void session_start(const SessionConfig& config) {
     }
     host_set_idle_hook(session_idle);
     KeyEventHook = Config.RecordFile != nullptr ? record_key : nullptr;
+    host_set_mouse_input_hook(Config.RecordFile != nullptr ? record_mouse : nullptr);
     static bool exit_registered = false;
     if (!exit_registered) std::atexit(at_exit);
     exit_registered = true;
@@ -233,8 +294,10 @@ void session_before_pass(int32_t pass) {
         LoopStarted = true;
         LoopStart = std::chrono::steady_clock::now();
         LoopEnd = LoopStart;
+        LoopPacing = host_pacing_seconds();
     }
     RecordPass = pass;
+    if (!RecordingMouse && Config.RecordFile != nullptr) record_mouse_start();
     host_pump();
     if (host_quit_requested() && !WindowCloseSeen) {
         WindowCloseSeen = true; // a closed window ends the loop as Escape does
@@ -253,7 +316,6 @@ void session_before_pass(int32_t pass) {
             ++NextEvent;
         }
     }
-    if (Config.RecordFile != nullptr) record_mouse(pass);
     RecordPass = pass + 1;
     // Mouse steering takes the pointer into the window.
     if (pass == 1 || (MouseSteering != 0) != Captured) {
@@ -264,14 +326,11 @@ void session_before_pass(int32_t pass) {
 
 void session_after_frame(int32_t pass) {
     LoopEnd = std::chrono::steady_clock::now();
-    if (Config.FrameCrcFile != nullptr) write_frame_crc(pass);
-    while (NextEvent < Config.Input.Events.size() && Config.Input.Events[NextEvent].Pass == pass &&
-           Config.Input.Events[NextEvent].Kind == SCRIPT_SHOT) {
-        const std::string& file = Config.Input.Events[NextEvent].File;
-        if (host_save_png(file.c_str()) != 0) {
-            std::fprintf(stderr, "korvane: cannot write %s\n", file.c_str());
-            OutputMissing = true;
-        }
-        ++NextEvent;
-    }
+    if (Config.FrameCrcFile != nullptr) write_frame_crc(pass, 0);
+    take_shots(pass, 0);
+}
+
+void session_after_picture(int32_t pass, int32_t picture) {
+    if (Config.FrameCrcFile != nullptr) write_frame_crc(pass, picture);
+    take_shots(pass, picture);
 }

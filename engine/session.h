@@ -27,5 +27,8 @@ void session_prompt_answered(int32_t key);
 void session_before_pass(int32_t pass);
 // After the frame of that pass is presented: its checksum line, screenshots.
 void session_after_frame(int32_t pass);
+// After picture k (from 1) between the frames of passes pass - 1 and pass is presented
+// (smooth motion): its checksum line ("PASS.K", PASS the earlier pass), screenshots.
+void session_after_picture(int32_t pass, int32_t picture);
 // What the idle hook does; for callers that chain their own hook in front of it.
 void session_idle();

@@ -101,6 +101,9 @@ void host_get_dac(uint8_t rgb6[768]);
 // waits.
 void host_present();
 void host_set_fps(int fps); // 0 = unlimited
+// The refresh rate of the display that shows the window, in Hz; 0 when it is not known
+// (headless, or the display does not say).
+int host_display_rate();
 // What the screen shows, as indices (text mode drawn with the font, 8x16 cells):
 // host_width() * host_height() bytes. The mouse pointer is never part of it.
 void host_screen_indices(uint8_t* out);
@@ -124,6 +127,16 @@ void host_pump();
 void host_idle();
 // True once the window was closed by the user (the program should end as with Escape).
 bool host_quit_requested();
+// The lines the window prints on standard output for the user ("screenshot
+// SHOT0001.PNG", without the new line) go to hook instead, for a program that keeps its
+// own line on the terminal. Null = printed as they are, each with a new line.
+void host_set_message_hook(void (*hook)(const char* line));
+void host_message(const char* line); // through the hook
+// Seconds host_present has slept so far to keep the frame rate (0 headless).
+double host_pacing_seconds();
+// The program stays after all (it asked and the user cancelled): the next close of the
+// window is reported again.
+void host_clear_quit();
 
 // ---- keyboard -----------------------------------------------------------------------
 // Every scan code byte (E0h prefixes included) is passed to the sink as it arrives,
@@ -142,10 +155,19 @@ bool host_key_available(); // never waits, never advances a script (the window i
 // Waits (idling) until a key is there, then removes it. Returns 0 when the window is
 // closed while waiting, or, headless, when no idle hook is installed and nothing waits.
 uint16_t host_key_read();
+// The BIOS keyboard flags as the BIOS keeps them (bit 0 right Shift, 1 left Shift, 2 Ctrl,
+// 3 Alt, 5 Num Lock, 6 Caps Lock held or on now).
+int host_shift_flags();
 // Feeds one scan code byte as if it came from the keyboard (to the sink, or to the
 // BIOS handler and its queue). Scripts and tests.
 void host_feed_scan(uint8_t scan);
 void host_feed_key(uint16_t bios_key); // into the BIOS queue only
+// Key bindings: while a scancode sink is installed, every key event of the user's
+// keyboard (never those of host_feed_scan) goes through map, given the key's code (the
+// scan code's low seven bits, + 80h for keys sent after E0h) and whether it went down;
+// the sink receives the event of the code map returns instead (1..FFh), or nothing
+// (any other value). Null = none: every key as it is.
+void host_set_key_map(int (*map)(uint8_t code, bool down));
 // The BIOS entry a US keyboard gives for a character (scan << 8 | ch: 'a' is 1E61h, 'A'
 // 1E41h, Enter 0D is 1C0Dh, Ctrl+letter codes 01..1A), or 0 when no key types it.
 uint16_t host_char_key(uint8_t ch);
@@ -172,6 +194,24 @@ void host_set_capture_mouse(bool on);
 void host_feed_mouse_motion(int dx, int dy);
 void host_feed_mouse_move(int x, int y);
 void host_feed_mouse_buttons(int buttons);
+// Every change the driver takes from its inputs (the user's mouse and the feeds above),
+// in order, for observers such as an input recorder: motion in mickeys, with Clamped set
+// when the position stopped at the edge of the range on the way (the same motion fed
+// from another position would end elsewhere), or new buttons (ButtonsChanged). Held is
+// the buttons after the change. Null = none. Reading the driver reports nothing.
+struct HostMouseInput {
+    bool ButtonsChanged;
+    int DX, DY;
+    bool Clamped;
+    int Held;
+};
+void host_set_mouse_input_hook(void (*hook)(const HostMouseInput& input));
+// The buttons held and those pressed since the last reading, without taking the latter.
+void host_mouse_peek_buttons(int* held, int* latched);
+// The user's mouse: its relative motion (pointer grab) times sensitivity (> 0; fractions
+// of a mickey are kept for the next motion), the vertical turned round when invert_y.
+// Feeds and absolute pointer positions are not changed. Default 1, false.
+void host_set_mouse_device(double sensitivity, bool invert_y);
 
 // ---- memory -------------------------------------------------------------------------
 // The program's one memory block: bytes bytes, zeroed, valid until host_close (or the

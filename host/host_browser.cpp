@@ -237,8 +237,7 @@ void screenshot() {
         while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
         std::fclose(file);
         page_download(name, reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
-        std::printf("screenshot %s\n", name);
-        std::fflush(stdout);
+        host_message((std::string("screenshot ") + name).c_str());
     } else {
         std::fprintf(stderr, "cannot write %s\n", name);
     }
@@ -378,10 +377,10 @@ void screen_to_driver(int px, int py, int* x, int* y) {
 void apply(const Event& event) {
     switch (event.Kind) {
     case EV_SCAN:
-        host_feed_scan(uint8_t(event.A));
+        keyboard_device_scan(uint8_t(event.A));
         break;
     case EV_MOTION:
-        host_feed_mouse_motion(event.A, event.B);
+        mouse_device_motion(event.A, event.B);
         break;
     case EV_MOVE: {
         int cx, cy, x, y;
@@ -484,10 +483,15 @@ void window_present() {
         NextFrame += period;
         // The frame is shown at the animation frame nearest its time.
         page_wait(NextFrame - 8.0, 1);
+        Machine.PacingSeconds += (page_now() - now) / 1000.0;
     } else {
         page_wait(now, 0); // as fast as it goes, but the page still runs
     }
     window_pump();
+}
+
+int window_display_rate() {
+    return 0; // the page draws with the browser's animation frames, whose rate it does not say
 }
 
 void window_idle() {

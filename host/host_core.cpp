@@ -3,6 +3,7 @@
 #include "host_internal.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,6 +34,7 @@ int host_open(const HostConfig& config) {
     if (Machine.Open) host_close();
     Machine.Config = config;
     Machine.Fps = std::max(0, config.Fps);
+    Machine.PacingSeconds = 0;
     Machine.Quit = false;
     Machine.Capture = config.CaptureMouse;
     Machine.Mode = HOST_MODE_TEXT;
@@ -116,6 +118,10 @@ void host_set_fps(int fps) {
     Machine.Fps = std::max(0, fps);
 }
 
+int host_display_rate() {
+    return Machine.Config.Backend == HOST_HEADLESS ? 0 : window_display_rate();
+}
+
 void host_screen_indices(uint8_t* out) {
     int width = host_width(), height = host_height();
     if (Machine.Mode != HOST_MODE_TEXT) {
@@ -153,6 +159,29 @@ void host_idle() {
 
 bool host_quit_requested() {
     return Machine.Quit;
+}
+
+static void (*MessageHook)(const char*) = nullptr;
+
+void host_set_message_hook(void (*hook)(const char* line)) {
+    MessageHook = hook;
+}
+
+void host_message(const char* line) {
+    if (MessageHook) {
+        MessageHook(line);
+        return;
+    }
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+double host_pacing_seconds() {
+    return Machine.PacingSeconds;
+}
+
+void host_clear_quit() {
+    Machine.Quit = false;
 }
 
 void host_set_capture_mouse(bool on) {

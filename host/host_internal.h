@@ -20,6 +20,7 @@ struct HostMachine {
     int Fps = 12;
     bool Capture = false; // mouse capture wanted (320x200 mode only)
     void (*IdleHook)() = nullptr;
+    double PacingSeconds = 0; // slept by host_present to keep the rate
 };
 extern HostMachine Machine;
 
@@ -31,6 +32,12 @@ void keyboard_reset(bool num_lock);
 // Mouse: the driver's range in the current mode, and reset on a mode set.
 void mouse_range(int* width, int* height);
 void mouse_reset();
+// A scan code byte from the user's keyboard (the window's, the page's): through the key
+// map of host_set_key_map while a sink is installed, then as host_feed_scan.
+void keyboard_device_scan(uint8_t scan);
+// Relative motion of the user's mouse (the window's grab, the page's pointer lock), before
+// the sensitivity and the vertical inversion of host_set_mouse_device.
+void mouse_device_motion(int dx, int dy);
 // The pointer position in pixels of the current mode, and whether it is shown.
 bool mouse_pointer(int* px, int* py);
 
@@ -46,7 +53,8 @@ HostBackend window_kind(); // HOST_WINDOW or HOST_BROWSER
 int window_open(const HostConfig& config, const char* program);
 void window_close();
 void window_mode_changed();
-void window_present(); // show + pace + pump
+void window_present();     // show + pace + pump
+int window_display_rate(); // Hz, 0 when not known
 void window_pump();
 void window_idle();       // show any change, wait a few ms for an event, pump
 void window_mouse_warp(); // the driver moved the pointer

@@ -44,6 +44,17 @@ void host_feed_key(uint16_t bios_key) {
     QueueCount++;
 }
 
+int host_shift_flags() {
+    int flags = 0;
+    if (RightShift) flags |= 0x01;
+    if (LeftShift) flags |= 0x02;
+    if (LeftCtrl || RightCtrl) flags |= 0x04;
+    if (LeftAlt || RightAlt) flags |= 0x08;
+    if (NumLock) flags |= 0x20;
+    if (CapsLock) flags |= 0x40;
+    return flags;
+}
+
 bool host_key_available() {
     host_pump();
     return QueueCount > 0;
@@ -222,4 +233,30 @@ void host_feed_scan(uint8_t scan) {
         Sink(scan);
     else
         bios_handler(scan);
+}
+
+static int (*KeyMap)(uint8_t code, bool down) = nullptr;
+static bool DevicePrefix = false;
+
+void host_set_key_map(int (*map)(uint8_t code, bool down)) {
+    KeyMap = map;
+    DevicePrefix = false;
+}
+
+void keyboard_device_scan(uint8_t scan) {
+    if (!KeyMap || !Sink) {
+        host_feed_scan(scan);
+        return;
+    }
+    if (scan == 0xE0) {
+        DevicePrefix = true;
+        return;
+    }
+    uint8_t code = uint8_t((scan & 0x7F) | (DevicePrefix ? 0x80 : 0));
+    DevicePrefix = false;
+    bool down = (scan & 0x80) == 0;
+    int mapped = KeyMap(code, down);
+    if (mapped <= 0 || mapped > 0xFF) return;
+    if (mapped & 0x80) host_feed_scan(0xE0);
+    host_feed_scan(uint8_t((mapped & 0x7F) | (down ? 0 : 0x80)));
 }

@@ -3,6 +3,7 @@
 #include "host_internal.h"
 
 #include <algorithm>
+#include <cmath>
 
 static bool Present = true;
 static int X = 0, Y = 0; // driver position
@@ -10,6 +11,10 @@ static int MickeyX = 0, MickeyY = 0;
 static int Buttons = 0;
 static int Latched = 0; // pressed since the last read: a short click is seen once
 static bool Visible = false;
+static void (*InputHook)(const HostMouseInput&) = nullptr;
+static double Sensitivity = 1.0; // the user's mouse: a factor on its relative motion
+static bool InvertY = false;
+static double RestX = 0, RestY = 0; // the fractions of a mickey not yet delivered
 
 void mouse_range(int* width, int* height) {
     *width = 640;
@@ -94,12 +99,24 @@ static int add_mickeys(int counter, int delta) {
     return int(std::clamp(sum, -1000000000LL, 1000000000LL));
 }
 
+static void report_motion(int dx, int dy, bool clamped) {
+    if (!InputHook || (dx == 0 && dy == 0)) return;
+    HostMouseInput input{};
+    input.DX = dx;
+    input.DY = dy;
+    input.Clamped = clamped;
+    input.Held = Buttons;
+    InputHook(input);
+}
+
 void host_feed_mouse_motion(int dx, int dy) {
     if (!Present) return;
     MickeyX = add_mickeys(MickeyX, dx);
     MickeyY = add_mickeys(MickeyY, dy);
-    move_to(int(std::clamp((long long)X + dx, -1LL << 20, 1LL << 20)),
-            int(std::clamp((long long)Y + dy, -1LL << 20, 1LL << 20)));
+    long long want_x = (long long)X + dx, want_y = (long long)Y + dy;
+    move_to(int(std::clamp(want_x, -1LL << 20, 1LL << 20)),
+            int(std::clamp(want_y, -1LL << 20, 1LL << 20)));
+    report_motion(dx, dy, X != want_x || Y != want_y);
 }
 
 void host_feed_mouse_move(int x, int y) {
@@ -108,14 +125,54 @@ void host_feed_mouse_move(int x, int y) {
     mouse_range(&width, &height);
     x = std::clamp(x, 0, width - 1);
     y = std::clamp(y, 0, height - 1);
-    MickeyX = add_mickeys(MickeyX, x - X);
-    MickeyY = add_mickeys(MickeyY, y - Y);
+    int dx = x - X, dy = y - Y;
+    MickeyX = add_mickeys(MickeyX, dx);
+    MickeyY = add_mickeys(MickeyY, dy);
     X = x;
     Y = y;
+    report_motion(dx, dy, false); // the same motion from the old position lands here
 }
 
 void host_feed_mouse_buttons(int buttons) {
     if (!Present) return;
-    Latched |= buttons & ~Buttons & 7;
-    Buttons = buttons & 7;
+    buttons &= 7;
+    bool changed = buttons != Buttons;
+    Latched |= buttons & ~Buttons;
+    Buttons = buttons;
+    if (!changed || !InputHook) return;
+    HostMouseInput input{};
+    input.ButtonsChanged = true;
+    input.Held = Buttons;
+    InputHook(input);
+}
+
+void host_set_mouse_input_hook(void (*hook)(const HostMouseInput& input)) {
+    InputHook = hook;
+}
+
+void host_mouse_peek_buttons(int* held, int* latched) {
+    *held = Present ? Buttons : 0;
+    *latched = Present ? Latched : 0;
+}
+
+void host_set_mouse_device(double sensitivity, bool invert_y) {
+    Sensitivity = sensitivity > 0 ? sensitivity : 1.0;
+    InvertY = invert_y;
+    RestX = RestY = 0;
+}
+
+// Relative motion of the user's mouse: scaled, the vertical perhaps turned round, and
+// what is left of a mickey kept for the next motion.
+void mouse_device_motion(int dx, int dy) {
+    if (Sensitivity == 1.0 && !InvertY) {
+        host_feed_mouse_motion(dx, dy);
+        return;
+    }
+    RestX += dx * Sensitivity;
+    RestY += (InvertY ? -dy : dy) * Sensitivity;
+    double whole_x = std::trunc(RestX), whole_y = std::trunc(RestY);
+    RestX -= whole_x;
+    RestY -= whole_y;
+    auto mickeys = [](double v) { return int(std::clamp(v, -1e6, 1e6)); };
+    if (whole_x != 0 || whole_y != 0) host_feed_mouse_motion(mickeys(whole_x), mickeys(whole_y));
 }

@@ -354,8 +354,7 @@ static void screenshot() {
         if (exists(name)) continue;
         ShotNumber = n;
         if (host_save_png(name) == 0) {
-            std::printf("screenshot %s\n", name);
-            std::fflush(stdout);
+            host_message((std::string("screenshot ") + name).c_str());
         } else {
             std::fprintf(stderr, "cannot write %s\n", name);
         }
@@ -387,7 +386,7 @@ static void key_event(const SDL_KeyboardEvent& key) {
     }
     uint8_t bytes[2];
     int n = window_scan_bytes(code, down, bytes);
-    for (int i = 0; i < n; i++) host_feed_scan(bytes[i]);
+    for (int i = 0; i < n; i++) keyboard_device_scan(bytes[i]);
 }
 
 static int sdl_button_bit(uint8_t button) {
@@ -414,7 +413,7 @@ static void handle(const SDL_Event& event) {
         break;
     case SDL_MOUSEMOTION:
         if (Relative)
-            host_feed_mouse_motion(event.motion.xrel, event.motion.yrel);
+            mouse_device_motion(event.motion.xrel, event.motion.yrel);
         else
             pointer_moved(event.motion.x, event.motion.y);
         break;
@@ -469,9 +468,20 @@ void window_present() {
         // A late frame starts a new schedule instead of hurrying to catch up.
         if (NextFrame == 0 || now > NextFrame + period) NextFrame = now;
         NextFrame += period;
-        if (NextFrame > now) SDL_Delay(Uint32((NextFrame - now) * 1000 / frequency));
+        if (NextFrame > now) {
+            SDL_Delay(Uint32((NextFrame - now) * 1000 / frequency));
+            Machine.PacingSeconds += double(SDL_GetPerformanceCounter() - now) / frequency;
+        }
     }
     window_pump();
+}
+
+int window_display_rate() {
+    if (!Window) return 0;
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(Window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 void window_idle() {

@@ -1,9 +1,12 @@
 #include "convert.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
 
 #include "dosname.h"
 #include "kelgif.h"
@@ -50,6 +53,7 @@ static int take_png(const uint8_t* data, size_t size, size_t max_pixels, uint8_t
         *reason = "picture is empty";
         return 0;
     }
+    std::memcpy(picture->Colours, image.Colours, 768);
     for (int i = 0; i < 768; ++i) picture->Palette[i] = static_cast<uint8_t>(image.Colours[i] >> 2);
     picture->TrueColour = !image.Indexed;
     if (image.Indexed) {
@@ -72,6 +76,7 @@ static void reset(SourcePicture* picture) {
 }
 
 static void take_gif_transparency(SourcePicture* picture) {
+    std::memcpy(picture->Colours, KelGifColours, 768);
     if (KelGifTransparent >= 0) picture->SeeThrough[KelGifTransparent] = true;
 }
 
@@ -154,21 +159,114 @@ int decode_picture(const std::string& name, uint8_t* src, SourcePicture* picture
     return 0;
 }
 
+// An 8-bit component as the nearest of the 64 levels that the display shows.
+static inline int six_bits(float value) {
+    return static_cast<int>(value * (63.0f / 255.0f) + 0.5f);
+}
+static inline int six_bits(uint8_t value) {
+    return (value * 63 + 127) / 255;
+}
+
+// The colour and opacity of pixel i, 8-bit.
+struct PixelSource {
+    const uint8_t* Src;
+    const SourcePicture& Picture;
+    bool opaque(size_t i) const {
+        if (Picture.TrueColour) return Picture.Rgba[i * 4 + 3] >= 128;
+        return !Picture.SeeThrough[Src[i]];
+    }
+    const uint8_t* colour(size_t i) const {
+        if (Picture.TrueColour) return &Picture.Rgba[i * 4];
+        return &Picture.Colours[Src[i] * 3];
+    }
+};
+
+// Serpentine Floyd-Steinberg: even rows left to right, odd rows right to left; the
+// difference between a pixel (with the error it received) and its palette colour goes
+// 7/16 to the next pixel of the row, 3/16, 5/16 and 1/16 to the three below. The pixels'
+// indices go to src.
+static void dither_picture(uint8_t* src, const SourcePicture& picture, ColourMatcher* matcher) {
+    const int columns = picture.Columns, rows = picture.Rows;
+    float shown[256][3]; // what the display shows for each entry, 8-bit scale
+    for (int j = 0; j < 256; ++j)
+        for (int k = 0; k < 3; ++k)
+            shown[j][k] = static_cast<float>(matcher->palette()[j * 3 + k] & 63) * (255.0f / 63.0f);
+    // Errors of this row and the next, one pixel of padding at either end.
+    std::vector<float> here(static_cast<size_t>(columns + 2) * 3, 0.0f);
+    std::vector<float> below(here.size(), 0.0f);
+    PixelSource pixels = {src, picture};
+    for (int y = 0; y < rows; ++y) {
+        const bool backwards = (y & 1) != 0;
+        const int step = backwards ? -1 : 1;
+        std::fill(below.begin(), below.end(), 0.0f);
+        float ahead[3] = {0.0f, 0.0f, 0.0f}; // the next pixel's share, kept at hand
+        for (int n = 0; n < columns; ++n) {
+            const int x = backwards ? columns - 1 - n : n;
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(columns) + x;
+            if (!pixels.opaque(i)) {
+                src[i] = 0; // the error it would get is dropped
+                ahead[0] = ahead[1] = ahead[2] = 0.0f;
+                continue;
+            }
+            const uint8_t* colour = pixels.colour(i);
+            const float* e = &here[static_cast<size_t>(x + 1) * 3];
+            float want[3];
+            for (int k = 0; k < 3; ++k) {
+                float v = colour[k] + e[k] + ahead[k];
+                want[k] = v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v);
+            }
+            uint8_t index =
+                matcher->nearest(six_bits(want[0]), six_bits(want[1]), six_bits(want[2]));
+            src[i] = index;
+            float* under_behind = &below[static_cast<size_t>(x + 1 - step) * 3];
+            float* under = &below[static_cast<size_t>(x + 1) * 3];
+            float* under_ahead = &below[static_cast<size_t>(x + 1 + step) * 3];
+            for (int k = 0; k < 3; ++k) {
+                float d = want[k] - shown[index][k];
+                ahead[k] = d * (7.0f / 16.0f);
+                under_behind[k] += d * (3.0f / 16.0f);
+                under[k] += d * (5.0f / 16.0f);
+                under_ahead[k] = d * (1.0f / 16.0f); // the first share it gets
+            }
+        }
+        here.swap(below);
+    }
+}
+
 void map_picture(uint8_t* src, const SourcePicture& picture, const uint8_t palette[768],
-                 uint8_t* dest) {
+                 uint8_t* dest, const MapOptions& options) {
     uint8_t colour_map[256];
-    if (picture.TrueColour) {
+    for (int i = 0; i < 256; ++i) colour_map[i] = static_cast<uint8_t>(i);
+    const bool plain = options.Metric == ColourMetric::Rgb && !options.Dither;
+    if (plain && picture.TrueColour) {
         // Every pixel by its own colour; the indices go to src, then through the identity.
         ColourMatcher matcher(palette);
         size_t pixels = static_cast<size_t>(picture.Columns) * static_cast<size_t>(picture.Rows);
         const uint8_t* p = picture.Rgba.data();
         for (size_t i = 0; i < pixels; ++i, p += 4)
             src[i] = p[3] < 128 ? 0 : matcher.nearest(p[0] >> 2, p[1] >> 2, p[2] >> 2);
-        for (int i = 0; i < 256; ++i) colour_map[i] = static_cast<uint8_t>(i);
-    } else {
+    } else if (plain) {
         build_colour_map(picture.Palette, palette, colour_map);
         for (int i = 0; i < 256; ++i)
             if (picture.SeeThrough[i]) colour_map[i] = 0;
+    } else if (options.Dither) {
+        ColourMatcher matcher(palette, options.Metric);
+        dither_picture(src, picture, &matcher);
+    } else if (picture.TrueColour) {
+        ColourMatcher matcher(palette, options.Metric);
+        size_t pixels = static_cast<size_t>(picture.Columns) * static_cast<size_t>(picture.Rows);
+        const uint8_t* p = picture.Rgba.data();
+        for (size_t i = 0; i < pixels; ++i, p += 4)
+            src[i] =
+                p[3] < 128 ? 0 : matcher.nearest(six_bits(p[0]), six_bits(p[1]), six_bits(p[2]));
+    } else {
+        ColourMatcher matcher(palette, options.Metric);
+        for (int i = 0; i < 256; ++i) {
+            const uint8_t* c = &picture.Colours[i * 3];
+            colour_map[i] = picture.SeeThrough[i]
+                                ? 0
+                                : matcher.nearest(six_bits(c[0]), six_bits(c[1]), six_bits(c[2]));
+        }
     }
     fill_texture_frame(src, picture.Columns, picture.Rows, colour_map, dest);
 }
@@ -177,4 +275,66 @@ void print_usage(const char* line) {
     std::printf("\nUsage:\n");
     std::printf("%s", line);
     std::printf("See TEXTURES.TXT for details.\n");
+}
+
+bool parse_tool_options(int argc, char** argv, ToolOptions* options) {
+    bool names_only = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (names_only || arg.compare(0, 2, "--") != 0) {
+            options->Names.push_back(arg);
+            continue;
+        }
+        std::string name = arg, value;
+        size_t equals = arg.find('=');
+        bool inline_value = equals != std::string::npos;
+        if (inline_value) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+        }
+        bool takes_value = name == "--match" || name == "--preview";
+        if (takes_value && !inline_value) {
+            if (i + 1 >= argc) {
+                std::printf("Option %s needs a value!\n", name.c_str());
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!takes_value && inline_value) {
+            std::printf("Option %s takes no value!\n", name.c_str());
+            return false;
+        }
+        if (arg == "--") {
+            names_only = true;
+        } else if (name == "--dither") {
+            options->Map.Dither = true;
+        } else if (name == "--help") {
+            options->Help = true;
+        } else if (name == "--match") {
+            if (value == "rgb") {
+                options->Map.Metric = ColourMetric::Rgb;
+            } else if (value == "oklab") {
+                options->Map.Metric = ColourMetric::OkLab;
+            } else {
+                std::printf("Unknown colour match \"%s\" (rgb or oklab)!\n", value.c_str());
+                return false;
+            }
+        } else if (name == "--preview") {
+            if (value.empty()) {
+                std::printf("Option --preview needs a file name!\n");
+                return false;
+            }
+            options->Preview = value;
+        } else {
+            std::printf("Unknown option %s!\n", name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }

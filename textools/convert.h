@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "palette.h"
+
 constexpr int PICTURE_BYTES = 64000; // the tools' picture buffers
 
 struct SourcePicture {
@@ -16,6 +18,7 @@ struct SourcePicture {
     // buffer, and these are the colours and the entries that become index 0 (entry 0,
     // the GIF's transparent colour, PNG entries more than half see-through).
     uint8_t Palette[768]; // 6-bit colours of the picture
+    uint8_t Colours[768]; // the same colours with their full 8 bits
     bool SeeThrough[256];
     // Other PNGs: red, green, blue, alpha per pixel, row after row.
     bool TrueColour = false;
@@ -40,13 +43,40 @@ bool picture_is_png(const std::string& name);
 void report_picture(const SourcePicture& picture, const std::string& name,
                     const std::string& reason);
 
+// How the colours of a picture are matched onto the palette. The default is the nearest
+// colour by RGB distance, each colour on its own.
+struct MapOptions {
+    ColourMetric Metric = ColourMetric::Rgb;
+    // Serpentine Floyd-Steinberg error diffusion: each pixel's difference from the
+    // colour it gets is spread over the neighbours not yet mapped.
+    bool Dither = false;
+};
+
 // Maps the decoded picture onto the shared palette and fills dest column by column.
 // Indexed pictures: see-through entries become index 0, every other entry the nearest
 // palette colour. True-colour pictures: a pixel whose alpha is below half becomes 0,
 // every other one the nearest palette colour of its colour. src is the indexed picture's
-// pixels; a true-colour picture uses it as scratch space.
+// pixels; a true-colour picture uses it as scratch space. Only see-through pixels become
+// index 0, whatever the options; dithering spreads no error into them.
 void map_picture(uint8_t* src, const SourcePicture& picture, const uint8_t palette[768],
-                 uint8_t* dest);
+                 uint8_t* dest, const MapOptions& options = MapOptions());
 
 // Prints the usage text of a tool.
 void print_usage(const char* line);
+
+// The options that both tools take among their names.
+struct ToolOptions {
+    MapOptions Map;
+    std::string Preview; // the preview picture to write; empty for none
+    bool Help = false;
+    std::vector<std::string> Names; // everything that is not an option, in order
+};
+
+// Reads the command line: --dither, --match rgb|oklab, --preview FILE (also written
+// --match=oklab and --preview=FILE), --help, and "--" after which every argument is a
+// name. Arguments that do not begin with "--" are names. On a mistake prints one line and
+// returns false.
+bool parse_tool_options(int argc, char** argv, ToolOptions* options);
+
+// True when both names lead to one existing file.
+bool same_file(const std::string& a, const std::string& b);

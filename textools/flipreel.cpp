@@ -1,19 +1,29 @@
-// flipreel: builds one texture file with several animation frames from a list file.
+// flipreel: builds one texture file with several animation frames, from a list file or
+// from an animated GIF.
 //
 // The list holds whitespace-separated tokens: the frame count A, a multiplier B, the
 // rate in frames per second, then the pictures (GIF or PNG) of the A x B frames in order.
-//   flipreel anim.lst   reads ANIM.LST, writes ANIM.TEX next to it.
+//   flipreel anim.lst            reads ANIM.LST, writes ANIM.TEX next to it.
+//   flipreel fire.gif            an animated GIF (told by its contents): every frame as a
+//                                viewer shows it, writes FIRE.TEX.
+//   flipreel fire.gif OUT.TEX    either kind, writing the texture under the name given.
+// The options of picbake (--dither, --match oklab, --preview FILE.png) work here too.
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "animation.h"
 #include "common/safe_file.h"
 #include "convert.h"
 #include "dosname.h"
+#include "kelgif.h"
 #include "palette.h"
+#include "preview.h"
 #include "texture.h"
 
 // The picture as decoded, row after row, and the texture frame, column by column.
@@ -23,6 +33,22 @@ static uint8_t* DestBMP = nullptr;
 static FILE* List = nullptr;
 static std::string ListName;
 static SafeFile Out;
+static ToolOptions Options;
+static std::vector<std::string> PicturesRead; // their paths, which the preview must spare
+static PreviewTexture Preview;
+
+static const char* const Help =
+    "\nUsage:\n"
+    "        FLIPREEL [options] listfile|file.GIF [file.TEX]\n"
+    "\n"
+    "Makes LISTFILE.TEX of the pictures of a list file, or of the frames of an animated\n"
+    "GIF, its colours matched to PALETTE.PAL. A second name is the texture to write.\n"
+    "  --dither          spread each pixel's colour error over its neighbours\n"
+    "                    (serpentine Floyd-Steinberg)\n"
+    "  --match oklab     choose the nearest colour in OKLab (the default is rgb)\n"
+    "  --preview FILE    also write FILE, a PNG picture of the frames through the\n"
+    "                    palette at shade levels 0, 5, 10 and 15\n"
+    "See TEXTURES.TXT for details.\n";
 
 // The next whitespace-separated token of the list; false at its end.
 static bool next_token(std::string* token) {
@@ -78,11 +104,110 @@ static void write_or_fail(const void* data, size_t size) {
     }
 }
 
+static void write_frame(const uint8_t* frame, size_t frame_bytes) {
+    write_or_fail(frame, frame_bytes);
+    if (!Options.Preview.empty())
+        Preview.Pixels.insert(Preview.Pixels.end(), frame, frame + frame_bytes);
+}
+
+// Commits the texture and writes the preview; the exit code.
+static int finish() {
+    if (List) std::fclose(List);
+    List = nullptr;
+    if (!safe_commit(&Out)) {
+        std::printf("Cannot save to TEX file %s !\n", Out.Path.c_str());
+        return 1;
+    }
+    std::free(DestBMP);
+    std::free(SrcBMP);
+    if (Options.Preview.empty()) return 0;
+    for (const std::string& path : PicturesRead)
+        if (same_file(Options.Preview, path)) {
+            std::printf("Cannot save to PNG file %s: it is one of the pictures!\n",
+                        Options.Preview.c_str());
+            return 1;
+        }
+    std::vector<uint8_t> palette_file;
+    read_palette_file("PALETTE.PAL", &palette_file);
+    return write_preview(Options.Preview, {Preview}, palette_file) ? 0 : 1;
+}
+
+static bool decode_listed(const std::string& name, SourcePicture* picture) {
+    PicturesRead.push_back(dos_find(name));
+    return decode_picture(name, SrcBMP, picture) != 0;
+}
+
+// The frames of an animated GIF (path is the file found for ListName).
+static int build_from_gif(const std::string& path, const uint8_t* palette) {
+    static KelGifMovie movie;
+    PicturesRead.push_back(path);
+    static SourcePicture picture;
+    picture.Kind = "GIF";
+    if (!kel_gif_movie(path.c_str(), PICTURE_BYTES, 255, &movie)) {
+        std::string reason = kel_gif_reason(KelGifError);
+        if (KelGifError == KELGIF_TOO_MANY_IMAGES) {
+            reason = "more than 255 frames";
+        } else if (KelGifError == KELGIF_TOO_LARGE) {
+            const KelGifImage& image = movie.Images.back();
+            reason = "frame " + std::to_string(movie.Images.size()) + " is " +
+                     std::to_string(image.Width) + " x " + std::to_string(image.Height) +
+                     ", more than " + std::to_string(PICTURE_BYTES) + " pixels";
+        } else if (!movie.Images.empty()) {
+            reason = "frame " + std::to_string(movie.Images.size()) + ": " + reason;
+        }
+        report_picture(picture, ListName, reason);
+        fail();
+    }
+    int columns = 0, rows = 0;
+    animation_size(movie, &columns, &rows);
+    size_t pixels = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    std::string size = std::to_string(columns) + " x " + std::to_string(rows);
+    if (pixels == 0 || pixels > PICTURE_BYTES || columns > INT16_MAX || rows > INT16_MAX) {
+        report_picture(picture, ListName,
+                       pixels == 0 ? "picture is empty"
+                       : pixels > PICTURE_BYTES
+                           ? size + " is more than " + std::to_string(PICTURE_BYTES) + " pixels"
+                           : size + " has a side of more than " + std::to_string(INT16_MAX) +
+                                 " pixels");
+        fail();
+    }
+    int frames = static_cast<int>(movie.Images.size());
+    int rate = animation_rate(movie.Images.front().Delay);
+    TextureHeader header;
+    fill_texture_header(&header, columns, rows, static_cast<uint8_t>(frames),
+                        static_cast<uint8_t>(rate));
+    uint8_t header_bytes[TEXTURE_HEADER_SIZE];
+    encode_texture_header(header, header_bytes);
+    write_or_fail(header_bytes, sizeof(header_bytes));
+    Preview = {columns, rows, frames, {}};
+
+    picture.Columns = columns;
+    picture.Rows = rows;
+    picture.TrueColour = true;
+    GifComposer composer(movie, columns, rows);
+    for (int frame = 0; frame < frames; ++frame) {
+        composer.next(&picture.Rgba);
+        map_picture(SrcBMP, picture, palette, DestBMP, Options.Map);
+        write_frame(DestBMP, pixels);
+    }
+    return finish();
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    Options = ToolOptions();
+    PicturesRead.clear();
+    Preview = PreviewTexture();
+    if (!parse_tool_options(argc, argv, &Options)) return 1;
+    if (Options.Help) {
+        std::printf("%s", Help);
+        return 0;
+    }
+    if (Options.Names.empty() || Options.Names.size() > 2) {
         print_usage("        FLIPREEL listfile\n\n");
         return 1;
     }
+    const std::string& input = Options.Names[0];
+    const bool named_output = Options.Names.size() == 2;
     uint8_t palette[PALETTE_BYTES];
     if (!read_palette(palette, "PALETTE.PAL")) {
         std::printf("Cannot open PAL file %s!\n", "PALETTE.PAL");
@@ -101,21 +226,33 @@ int main(int argc, char** argv) {
 
     // The list file's own name, upper-cased (the directory part keeps its case).
     std::string dir, base;
-    dos_split(argv[1], &dir, &base);
+    dos_split(input, &dir, &base);
     for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     ListName = dir + base;
-    List = std::fopen(dos_find(ListName).c_str(), "r");
+    std::string path = dos_find(ListName);
+    List = std::fopen(path.c_str(), "r");
     if (!List) {
         std::printf("Cannot open list file!\n");
         return 1;
     }
-    if (dos_ends_with(ListName, ".TEX")) {
-        std::printf("Cannot use list file %s: its texture would overwrite it!\n", ListName.c_str());
+    char head[3] = {0, 0, 0};
+    bool animated = std::fread(head, 1, 3, List) == 3 && std::memcmp(head, "GIF", 3) == 0;
+    std::rewind(List);
+    const char* kind = animated ? "GIF" : "list";
+    std::string texture_name = named_output ? Options.Names[1] : dos_with_extension(input, ".TEX");
+    if (named_output ? same_file(texture_name, path) : dos_ends_with(ListName, ".TEX")) {
+        std::printf("Cannot use %s file %s: its texture would overwrite it!\n", kind,
+                    ListName.c_str());
         fail();
     }
-    if (!safe_open(&Out, dos_with_extension(argv[1], ".TEX"))) {
+    if (!safe_open(&Out, texture_name)) {
         std::printf("Cannot open TEX file!\n");
         fail();
+    }
+    if (animated) {
+        std::fclose(List);
+        List = nullptr;
+        return build_from_gif(path, palette);
     }
 
     int32_t count = read_number("frame count");
@@ -131,8 +268,8 @@ int main(int argc, char** argv) {
         fail();
     }
     static SourcePicture first, picture;
-    if (!decode_picture(name, SrcBMP, &first)) fail();
-    map_picture(SrcBMP, first, palette, DestBMP);
+    if (!decode_listed(name, &first)) fail();
+    map_picture(SrcBMP, first, palette, DestBMP, Options.Map);
     TextureHeader header;
     fill_texture_header(&header, first.Columns, first.Rows, static_cast<uint8_t>(count & 0xFF),
                         static_cast<uint8_t>(rate & 0xFF));
@@ -140,12 +277,13 @@ int main(int argc, char** argv) {
     encode_texture_header(header, header_bytes);
     size_t frame_bytes = static_cast<size_t>(first.Columns) * first.Rows;
     write_or_fail(header_bytes, sizeof(header_bytes));
-    write_or_fail(DestBMP, frame_bytes);
+    Preview = {first.Columns, first.Rows, count & 0xFF, {}};
+    write_frame(DestBMP, frame_bytes);
 
     // A list that ends early repeats its last picture, whose frame is still in DestBMP.
     for (int frame = 1; frame < total; ++frame) {
         if (next_token(&name)) {
-            if (!decode_picture(name, SrcBMP, &picture)) fail();
+            if (!decode_listed(name, &picture)) fail();
             if (picture.Columns != first.Columns || picture.Rows != first.Rows) {
                 report_picture(picture, name,
                                std::to_string(picture.Columns) + " x " +
@@ -154,17 +292,9 @@ int main(int argc, char** argv) {
                                    std::to_string(first.Rows) + " like the first picture");
                 fail();
             }
-            map_picture(SrcBMP, picture, palette, DestBMP);
+            map_picture(SrcBMP, picture, palette, DestBMP, Options.Map);
         }
-        write_or_fail(DestBMP, frame_bytes);
+        write_frame(DestBMP, frame_bytes);
     }
-    std::fclose(List);
-    List = nullptr;
-    if (!safe_commit(&Out)) {
-        std::printf("Cannot save to TEX file %s !\n", Out.Path.c_str());
-        return 1;
-    }
-    std::free(DestBMP);
-    std::free(SrcBMP);
-    return 0;
+    return finish();
 }

@@ -6,6 +6,7 @@
 
 KelGifStatus KelGifError = KELGIF_OK;
 int KelGifTransparent = -1;
+uint8_t KelGifColours[768];
 
 // ---- byte source: a file read in large pieces, or a block of memory ----------------
 
@@ -260,40 +261,59 @@ static void deliver_rows(const uint8_t* decoded, uint8_t* picture, int width, in
 
 // ---- the file's blocks -------------------------------------------------------------
 
-static void read_colour_table(GifSource* src, int entries, uint8_t* palette, bool* ok) {
-    uint8_t table[768];
+// Reads a colour table of the given entries into colours (768 bytes, 8-bit; the
+// entries it lacks are black).
+static bool read_colour_table(GifSource* src, int entries, uint8_t colours[768]) {
     size_t bytes = static_cast<size_t>(entries) * 3;
-    if (source_read(src, table, bytes) != bytes) {
-        *ok = false;
-        return;
-    }
-    if (!palette) return;
-    std::memset(palette, 0, 768);
-    for (size_t i = 0; i < bytes; ++i) palette[i] = static_cast<uint8_t>(table[i] >> 2);
+    std::memset(colours, 0, 768);
+    return source_read(src, colours, bytes) == bytes;
 }
 
-static KelGifStatus decode_gif(GifSource* src, uint8_t* picture, size_t capacity, uint8_t* palette,
-                               int* width, int* height) {
-    KelGifTransparent = -1;
+static void six_bit_palette(const uint8_t colours[768], uint8_t* palette) {
+    if (!palette) return;
+    for (size_t i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>(colours[i] >> 2);
+}
+
+struct ScreenInfo {
+    int Width = 0, Height = 0;
+    bool HasTable = false;
+    uint8_t Colours[768]; // the global table, 8-bit
+};
+
+// The signature, the logical screen and the global colour table.
+static KelGifStatus read_screen(GifSource* src, ScreenInfo* screen) {
     uint8_t head[13];
     size_t got = source_read(src, head, 13);
     if (got < 3 || std::memcmp(head, "GIF", 3) != 0) return KELGIF_NOT_GIF;
     if (got < 13) return KELGIF_TRUNCATED;
+    screen->Width = head[6] | (head[7] << 8);
+    screen->Height = head[8] | (head[9] << 8);
+    std::memset(screen->Colours, 0, 768);
+    screen->HasTable = (head[10] & 0x80) != 0;
+    if (screen->HasTable && !read_colour_table(src, 2 << (head[10] & 7), screen->Colours))
+        return KELGIF_TRUNCATED;
+    return KELGIF_OK;
+}
 
-    bool ok = true;
-    if (palette) std::memset(palette, 0, 768);
-    if (head[10] & 0x80) {
-        read_colour_table(src, 2 << (head[10] & 7), palette, &ok);
-        if (!ok) return KELGIF_TRUNCATED;
-    }
+struct GraphicControl {
+    int Transparent = -1;
+    int Disposal = 0;
+    int Delay = 0;
+};
 
-    // Extension blocks until the first image; the last graphic control block before it
-    // tells the transparent colour.
+// Extension blocks up to the next image separator, which is consumed. The last graphic
+// control block before the image tells its transparency, disposal and delay.
+// KELGIF_NO_IMAGE at the trailer; *at_end says the data ended where a block would begin.
+static KelGifStatus next_image(GifSource* src, GraphicControl* control, bool* at_end) {
+    *at_end = false;
     for (;;) {
         int kind = source_byte(src);
-        if (kind < 0) return KELGIF_TRUNCATED;
+        if (kind < 0) {
+            *at_end = true;
+            return KELGIF_TRUNCATED;
+        }
         if (kind == 0x3B) return KELGIF_NO_IMAGE;
-        if (kind == 0x2C) break;
+        if (kind == 0x2C) return KELGIF_OK;
         if (kind != 0x21) return KELGIF_CORRUPT;
         int label = source_byte(src);
         if (label < 0) return KELGIF_TRUNCATED;
@@ -303,21 +323,43 @@ static KelGifStatus decode_gif(GifSource* src, uint8_t* picture, size_t capacity
             uint8_t block[255];
             if (source_read(src, block, static_cast<size_t>(length)) != static_cast<size_t>(length))
                 return KELGIF_TRUNCATED;
-            KelGifTransparent = (length >= 4 && (block[0] & 1)) ? block[3] : -1;
+            *control = GraphicControl();
+            if (length >= 4) {
+                control->Transparent = (block[0] & 1) ? block[3] : -1;
+                control->Disposal = (block[0] >> 2) & 7;
+                control->Delay = block[1] | (block[2] << 8);
+            }
             if (length == 0) continue; // that zero was the terminator
         }
         if (!skip_sub_blocks(src)) return KELGIF_TRUNCATED;
     }
+}
 
+struct ImageInfo {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool HasTable = false; // a local table was read
+    uint8_t Colours[768];  // the local table, 8-bit, when HasTable
+};
+
+// Reads the image descriptor (after its separator) and its local colour table, then
+// decodes the image into picture (capacity bytes). shown_width and shown_height, when
+// given, get the sizes as soon as they are read. With finish, the rest of the image's
+// data sub-blocks is skipped, so that the next block can be read.
+static KelGifStatus decode_image(GifSource* src, ImageInfo* image, uint8_t* picture,
+                                 size_t capacity, int* shown_width, int* shown_height,
+                                 bool finish) {
     uint8_t desc[9];
     if (source_read(src, desc, 9) != 9) return KELGIF_TRUNCATED;
-    int w = desc[4] | (desc[5] << 8);
-    int h = desc[6] | (desc[7] << 8);
-    if (width) *width = w;
-    if (height) *height = h;
+    image->Left = desc[0] | (desc[1] << 8);
+    image->Top = desc[2] | (desc[3] << 8);
+    int w = image->Width = desc[4] | (desc[5] << 8);
+    int h = image->Height = desc[6] | (desc[7] << 8);
+    if (shown_width) *shown_width = w;
+    if (shown_height) *shown_height = h;
+    image->HasTable = false;
     if (desc[8] & 0x80) {
-        read_colour_table(src, 2 << (desc[8] & 7), palette, &ok);
-        if (!ok) return KELGIF_TRUNCATED;
+        if (!read_colour_table(src, 2 << (desc[8] & 7), image->Colours)) return KELGIF_TRUNCATED;
+        image->HasTable = true;
     }
     int min_code_size = source_byte(src);
     if (min_code_size < 0) return KELGIF_TRUNCATED;
@@ -343,16 +385,46 @@ static KelGifStatus decode_gif(GifSource* src, uint8_t* picture, size_t capacity
     KelGifStatus status = decode_lzw(&reader, min_code_size, table, decoded, total);
     if (status == KELGIF_OK) deliver_rows(decoded + LITERALS, picture, w, h, (desc[8] & 0x40) != 0);
     std::free(work);
+    if (status == KELGIF_OK && finish && !reader.BlocksDone && !skip_sub_blocks(src))
+        status = KELGIF_TRUNCATED;
     return status;
 }
 
-int KelGif(const char* file_name, uint8_t* picture, size_t capacity, uint8_t* palette, int* width,
-           int* height) {
+static KelGifStatus decode_gif(GifSource* src, uint8_t* picture, size_t capacity, uint8_t* palette,
+                               int* width, int* height) {
+    KelGifTransparent = -1;
+    std::memset(KelGifColours, 0, sizeof(KelGifColours));
+    if (palette) std::memset(palette, 0, 768);
+    ScreenInfo screen;
+    KelGifStatus status = read_screen(src, &screen);
+    if (status != KELGIF_OK) return status;
+    if (screen.HasTable) {
+        std::memcpy(KelGifColours, screen.Colours, 768);
+        six_bit_palette(KelGifColours, palette);
+    }
+
+    GraphicControl control;
+    bool at_end = false;
+    status = next_image(src, &control, &at_end);
+    KelGifTransparent = control.Transparent;
+    if (status != KELGIF_OK) return status;
+
+    ImageInfo image;
+    status = decode_image(src, &image, picture, capacity, width, height, false);
+    if (image.HasTable) {
+        std::memcpy(KelGifColours, image.Colours, 768);
+        six_bit_palette(KelGifColours, palette);
+    }
+    return status;
+}
+
+// Opens the file for reading in large pieces; null when it cannot be opened.
+static FILE* open_source(const char* file_name, GifSource* src) {
     FILE* file = std::fopen(file_name, "rb");
     if (!file) {
         KelGifError = KELGIF_CANNOT_OPEN;
         KelGifTransparent = -1;
-        return 0;
+        return nullptr;
     }
     std::setvbuf(file, nullptr, _IONBF, 0); // we read in large pieces ourselves
     uint8_t* buffer = static_cast<uint8_t*>(std::malloc(FILE_BUFFER_SIZE));
@@ -361,10 +433,73 @@ int KelGif(const char* file_name, uint8_t* picture, size_t capacity, uint8_t* pa
         std::fflush(stdout);
         std::exit(1);
     }
-    GifSource src = {file, buffer, buffer, buffer};
+    *src = {file, buffer, buffer, buffer};
+    return file;
+}
+
+static void close_source(GifSource* src) {
+    std::free(src->Buffer);
+    std::fclose(src->File);
+}
+
+int KelGif(const char* file_name, uint8_t* picture, size_t capacity, uint8_t* palette, int* width,
+           int* height) {
+    GifSource src;
+    if (!open_source(file_name, &src)) return 0;
     KelGifError = decode_gif(&src, picture, capacity, palette, width, height);
-    std::free(buffer);
-    std::fclose(file);
+    close_source(&src);
+    return KelGifError == KELGIF_OK;
+}
+
+static KelGifStatus decode_movie(GifSource* src, size_t max_pixels, size_t max_images,
+                                 KelGifMovie* movie) {
+    ScreenInfo screen;
+    KelGifStatus status = read_screen(src, &screen);
+    if (status != KELGIF_OK) return status;
+    movie->ScreenWidth = screen.Width;
+    movie->ScreenHeight = screen.Height;
+    for (;;) {
+        GraphicControl control;
+        bool at_end = false;
+        status = next_image(src, &control, &at_end);
+        // A file that ends after a whole image without its trailer still holds its images.
+        if (status == KELGIF_NO_IMAGE || (at_end && !movie->Images.empty()))
+            return movie->Images.empty() ? KELGIF_NO_IMAGE : KELGIF_OK;
+        if (status != KELGIF_OK) return status;
+        if (movie->Images.size() >= max_images) return KELGIF_TOO_MANY_IMAGES;
+
+        movie->Images.emplace_back();
+        KelGifImage& out = movie->Images.back();
+        out.Transparent = control.Transparent;
+        out.Disposal = control.Disposal;
+        out.Delay = control.Delay;
+        // The descriptor's sizes are read before the pixels' room is known: decode into
+        // a buffer of the largest size allowed, then keep what the image has.
+        ImageInfo image;
+        std::vector<uint8_t>& pixels = out.Pixels;
+        pixels.resize(max_pixels);
+        status = decode_image(src, &image, pixels.data(), max_pixels, nullptr, nullptr, true);
+        out.Left = image.Left;
+        out.Top = image.Top;
+        out.Width = image.Width;
+        out.Height = image.Height;
+        std::memcpy(out.Colours, image.HasTable ? image.Colours : screen.Colours, 768);
+        if (status != KELGIF_OK) {
+            pixels.clear();
+            return status;
+        }
+        pixels.resize(static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height));
+        pixels.shrink_to_fit();
+    }
+}
+
+int kel_gif_movie(const char* file_name, size_t max_pixels, size_t max_images, KelGifMovie* movie) {
+    movie->ScreenWidth = movie->ScreenHeight = 0;
+    movie->Images.clear();
+    GifSource src;
+    if (!open_source(file_name, &src)) return 0;
+    KelGifError = decode_movie(&src, max_pixels, max_images, movie);
+    close_source(&src);
     return KelGifError == KELGIF_OK;
 }
 
@@ -395,6 +530,8 @@ const char* kel_gif_reason(KelGifStatus status) {
         return "corrupt picture data";
     case KELGIF_TRUNCATED:
         return "picture data end early";
+    case KELGIF_TOO_MANY_IMAGES:
+        return "too many images";
     }
     return "unknown error";
 }

@@ -5,13 +5,15 @@
 // image has it, else the global one) as 256 entries of three 6-bit components (entries
 // the file does not give are black), and the image's width and height. Extension blocks
 // before the image are skipped; a graphic control extension's transparent index is
-// reported in KelGifTransparent.
+// reported in KelGifTransparent. kel_gif_movie reads every image of the file instead,
+// for animations.
 //
 // The decoder never reads or writes outside its buffers, whatever the file holds.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 enum KelGifStatus : uint8_t {
     KELGIF_OK = 0,
@@ -23,12 +25,16 @@ enum KelGifStatus : uint8_t {
     KELGIF_TOO_LARGE,     // more pixels than the picture buffer holds
     KELGIF_CORRUPT,       // a code beyond the table, or a block that is neither image nor extension
     KELGIF_TRUNCATED,     // the file or the image data end before the picture is complete
+    KELGIF_TOO_MANY_IMAGES, // more images than the caller takes (kel_gif_movie)
 };
 
 // Outcome of the last call: why it failed, and the transparent colour index of the
 // image (-1 when it has none).
 extern KelGifStatus KelGifError;
 extern int KelGifTransparent;
+// The colour table of the last decoded image with its full 8-bit components (entries
+// the file does not give are black).
+extern uint8_t KelGifColours[768];
 
 // Decodes the file's first image into picture (capacity bytes). palette (768 bytes),
 // width and height may be null; they are filled as soon as their bytes are read, so
@@ -43,3 +49,24 @@ int kel_gif_memory(const uint8_t* data, size_t size, uint8_t* picture, size_t ca
 
 // A short text for a status, for messages ("not a GIF picture").
 const char* kel_gif_reason(KelGifStatus status);
+
+// One image of a GIF as the file gives it, for composing the frames of an animation.
+struct KelGifImage {
+    int Left = 0, Top = 0, Width = 0, Height = 0; // its place on the logical screen
+    int Transparent = -1;                         // from its graphic control block, -1 when none
+    int Disposal = 0;                             // 0 to 7 from that block, 0 when none
+    int Delay = 0;               // hundredths of a second from that block, 0 when none
+    uint8_t Colours[768];        // its colour table (the local one, else the global one), 8-bit
+    std::vector<uint8_t> Pixels; // Width x Height colour indices, row after row in display order
+};
+
+struct KelGifMovie {
+    int ScreenWidth = 0, ScreenHeight = 0; // the logical screen
+    std::vector<KelGifImage> Images;
+};
+
+// Decodes every image of the file, each of at most max_pixels pixels and at most
+// max_images of them. A file whose data end after a whole image, without the trailer,
+// gives the images it holds. Returns 1, or 0 with KelGifError; when an image fails, it is
+// the last of Images, with its place and sizes but no pixels.
+int kel_gif_movie(const char* file_name, size_t max_pixels, size_t max_images, KelGifMovie* movie);

@@ -18,6 +18,10 @@ constexpr int PALETTE_FILE_BYTES = PALETTE_BYTES + SHADE_LEVELS * 256; // 4,864
 // whatever its case on disk.
 int read_palette(uint8_t palette[PALETTE_BYTES], const char* name);
 
+// Reads the whole palette file, colours and shade tables (at most PALETTE_FILE_BYTES; a
+// shorter file gives what it holds). False when the file cannot be opened.
+bool read_palette_file(const char* name, std::vector<uint8_t>* bytes);
+
 // colour_map[i] = the palette index (16 to 255) nearest to picture colour i, colour 0
 // always 0; equal distances keep the lower index.
 void build_colour_map(const uint8_t picture_palette[PALETTE_BYTES],
@@ -27,18 +31,39 @@ void build_colour_map(const uint8_t picture_palette[PALETTE_BYTES],
 // to the lower index.
 uint8_t nearest_colour(const uint8_t palette[PALETTE_BYTES], int red, int green, int blue);
 
-// nearest_colour for the pixels of true-colour pictures: each of the 64 x 64 x 64 colours
-// is searched once and then remembered.
+// How colours are compared: the squared RGB distance above (the default), or the
+// squared distance in OKLab, where equal distances look about equally different.
+enum class ColourMetric : uint8_t { Rgb, OkLab };
+
+// A 6-bit colour (as the display shows it, sRGB) in OKLab: lightness, a, b.
+void oklab_of(int red, int green, int blue, float lab[3]);
+
+// The nearest palette index (16 to 255) to one 6-bit colour in OKLab, ties to the
+// lower index.
+uint8_t nearest_colour_oklab(const float palette_lab[256][3], int red, int green, int blue);
+
+// The nearest palette index to 6-bit colours by either metric: each of the 64 x 64 x 64
+// colours is searched once and then remembered.
 class ColourMatcher {
   public:
-    explicit ColourMatcher(const uint8_t palette[PALETTE_BYTES]);
+    explicit ColourMatcher(const uint8_t palette[PALETTE_BYTES],
+                           ColourMetric metric = ColourMetric::Rgb);
     uint8_t nearest(int red, int green, int blue) {
         uint8_t& known = Known[(red << 12) | (green << 6) | blue];
-        if (known == 0) known = nearest_colour(Palette, red, green, blue);
+        if (known == 0) known = search(red, green, blue);
         return known;
     }
+    // The palette's 6-bit colours.
+    const uint8_t* palette() const { return Palette; }
 
   private:
+    static constexpr int CANDIDATES = 240; // entries 16 to 255
+    uint8_t search(int red, int green, int blue) const;
+    ColourMetric Metric;
     uint8_t Palette[PALETTE_BYTES];
+    // The candidates' components side by side, so that the distances to all of them are
+    // worked out together.
+    alignas(64) int32_t Rgb[3][CANDIDATES];
+    alignas(64) float Lab[3][CANDIDATES];
     std::vector<uint8_t> Known; // 0 until searched (the answers are 16 to 255)
 };

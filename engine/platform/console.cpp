@@ -131,6 +131,13 @@ void text_print_number(int32_t value) {
     }
 }
 
+void text_host_message(const char* line) {
+    echo_break();
+    std::fputs(line, stdout);
+    echo_char('\n');
+    std::fflush(stdout);
+}
+
 void cursor_restore() {
     // The terminal goes on after the engine's last line.
     echo_break();

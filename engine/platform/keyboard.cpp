@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 
 volatile uint8_t KeyState[256];
+volatile uint8_t KeyPressed[256];
 volatile uint8_t LastKey = 0;
 uint8_t KeyPrefix = 0;
 void (*KeyEventHook)(uint8_t code, bool down) = nullptr;
@@ -22,6 +23,7 @@ void key_handler(uint8_t scan) {
     KeyPrefix = 0;
     bool down = (scan & 0x80) == 0;
     if (down) {
+        if (KeyState[code] == 0) KeyPressed[code] = 1;
         KeyState[code] = 1;
     } else {
         KeyState[code] = 0;

@@ -7,7 +7,6 @@ uint8_t MousePresent = 0;
 uint8_t MouseSteering = 0;
 int32_t MouseThresholdX = 0;
 int32_t MouseThresholdY = 0;
-uint32_t MouseMotionReads = 0;
 
 int32_t detect_mouse() {
     return host_mouse_present() ? 0 : -1;
@@ -24,7 +23,6 @@ int32_t read_mouse_position(int32_t* x, int32_t* y) {
 int32_t read_mouse_motion(int32_t* dx, int32_t* dy) {
     int mx = 0, my = 0;
     host_mouse_motion(&mx, &my);
-    ++MouseMotionReads;
     *dx = static_cast<int16_t>(mx);
     *dy = static_cast<int16_t>(my);
     int px = 0, py = 0;

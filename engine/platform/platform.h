@@ -14,6 +14,9 @@ void text_put_char(int32_t character);
 void text_print(const char* text);
 void text_print_number(int32_t value);
 void cursor_restore();
+// A line of the machine's own for the terminal (a screenshot's name): on a line of its
+// own, after whatever the console left open on standard output.
+void text_host_message(const char* line);
 // Console state: the text cells, the current BIOS video mode (text output only in mode 3),
 // the text cursor and the current attribute.
 extern uint8_t* TextWindow; // 80 x 25 cells of character, attribute
@@ -50,6 +53,9 @@ void present_frame(const uint8_t* frame);
 
 // ---- keyboard -----------------------------------------------------------------------
 extern volatile uint8_t KeyState[256];
+// 1 for a key that went down (from up) since player_control last looked, which clears
+// it: a key tapped between two frames is seen in one.
+extern volatile uint8_t KeyPressed[256];
 extern volatile uint8_t LastKey;
 int32_t key_wait();
 int32_t install_key_handler();
@@ -70,4 +76,3 @@ int32_t read_mouse_position(int32_t* x, int32_t* y);
 int32_t read_mouse_motion(int32_t* dx, int32_t* dy);
 void set_mouse_position(int32_t x, int32_t y);
 void setup_mouse();
-extern uint32_t MouseMotionReads; // read_mouse_motion calls so far (input recording)

@@ -1,4 +1,4 @@
-// The column drawer: one vertical run of a textured, shaded face into Pix.
+// The column drawer: one vertical run of a textured, shaded face into the frame.
 #include <array>
 #include <cstddef>
 
@@ -70,8 +70,8 @@ void draw_column(int16_t x, VDraw* R) {
         Fixed offset_u = 0;
         vstart = 0;
         if (R->Effect != nullptr) {
-            offset_u = R->Effect->OffsetU;
-            vstart = R->Effect->OffsetV;
+            offset_u = effect_offset_u(*R->Effect);
+            vstart = effect_offset_v(*R->Effect);
         }
         u = fixed_int(fixed_add(along, offset_u));
         dv = fixed_div(R->FaceHeight, fixed_sub(R->BotRow, R->TopRow));
@@ -93,7 +93,7 @@ void draw_column(int16_t x, VDraw* R) {
 
     const uint32_t width2 = texture->Header.Width2;
     const uint32_t mask = width2 >= 32 ? 0xFFFFFFFFu : (1u << width2) - 1u;
-    uint8_t* dst = Pix + top * SCREEN_WIDTH + x;
+    uint8_t* dst = frame_pixels() + top * SCREEN_WIDTH + x;
     const bool masked = (R->Flags & WALL_MASKED) != 0;
     const uint32_t rows = static_cast<uint32_t>(bottom - top);
     DrawnCounts.ColumnPixels += rows;

@@ -3,9 +3,12 @@
 #include "render/render_state.h"
 
 void object_pass() {
-    const Fixed horizon = int_to_fixed(ThePlayer.HorizonRow);
+    const Fixed horizon = int_to_fixed(eye_horizon());
+    const Fixed eye = eye_height();
     for (int32_t i = 0; i < ObjectCount; ++i) {
         const Object& object = Objects[i];
+        // A picture drawn from a view never ends the run: what does not fit is left out.
+        if (LookView != nullptr && VDrawCount >= VDRAW_POOL - 1) break;
         VDraw* R = VDraws + VDrawCount;
         const Point* P = object.Point;
         Texture* texture = object.Texture;
@@ -14,10 +17,11 @@ void object_pass() {
         R->UStart = 0;
         if (texture == nullptr || P == nullptr) continue; // nothing to draw it from
         const Fixed width = int_to_fixed(2 * texture->Header.Height);
-        if (P->ViewAhead < NEAR_LIMIT) continue;
+        const Fixed ahead = point_ahead(*P), left = point_left(*P);
+        if (ahead < NEAR_LIMIT) continue;
 
-        int16_t first = screen_column(P->ViewAhead, fixed_add(P->ViewLeft, width >> 1));
-        int16_t end = screen_column(P->ViewAhead, fixed_sub(P->ViewLeft, width >> 1));
+        int16_t first = screen_column(ahead, fixed_add(left, width >> 1));
+        int16_t end = screen_column(ahead, fixed_sub(left, width >> 1));
         if (end <= first || first > SCREEN_WIDTH || end < 0) continue;
         R->UStep = fixed_div(width, int_to_fixed(end - first)) >> 1;
         if (first < 0) {
@@ -28,18 +32,19 @@ void object_pass() {
         R->FirstColumn = first;
         R->EndColumn = end;
 
-        const Fixed s = fixed_div(FOCAL_V, P->ViewAhead);
+        const Fixed s = fixed_div(FOCAL_V, ahead);
         const Fixed height = int_to_fixed(2 * texture->Header.Width);
-        const Fixed below = fixed_sub(ThePlayer.Height, object.Height);
+        const Fixed below = fixed_sub(eye, object.Height);
         R->BotRow = fixed_add(horizon, fixed_mul(s, below));
         R->TopRow = fixed_add(horizon, fixed_mul(s, fixed_sub(below, height)));
         R->VStep = fixed_div(height, fixed_sub(R->BotRow, R->TopRow)) >> 1;
-        R->Depth = P->ViewAhead;
+        R->Depth = ahead;
         R->DepthStep = 0;
         R->BotStep = 0;
         R->TopStep = 0;
         R->Effect = nullptr;
 
+        if (LookView != nullptr && VLineCount + (end - first) >= VLINE_POOL) continue;
         R->VLines = VLines + VLineCount;
         VLineCount += end - first;
         if (VLineCount >= VLINE_POOL) render_limit_failure("Out of VLines!\n");

@@ -176,25 +176,26 @@ void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
     const int32_t width = texture->Header.Width, height = texture->Header.Height;
     if (width <= 0 || height <= 0 || texture->Header.Frames == 0) return;
 
-    Fixed u = ThePlayer.X;
-    Fixed w = fixed_sub(0, ThePlayer.Y);
+    Fixed u = eye_x();
+    Fixed w = fixed_sub(0, eye_y());
     const Effect* effect = plane->Effect;
     if (effect != nullptr && (effect->Flags & EFFECT_TEXMOVE) != 0) {
-        u = fixed_add(u, effect->OffsetU);
-        w = fixed_add(w, effect->OffsetV);
+        u = fixed_add(u, effect_offset_u(*effect));
+        w = fixed_add(w, effect_offset_v(*effect));
     }
     // The horizon row sees a plane from the row beside it on the plane's side: a plane
     // below the eye from the row under it, one above from the row over it.
-    int32_t rows = row - ThePlayer.HorizonRow;
-    if (rows == 0) rows = plane->Height > ThePlayer.Height ? -1 : 1;
+    const Fixed eye = eye_height(), plane_height = floor_height(*plane);
+    int32_t rows = row - eye_horizon();
+    if (rows == 0) rows = plane_height > eye ? -1 : 1;
     const Fixed rows_off = int_to_fixed(rows);
-    const Fixed D =
-        fixed_mul(fixed_div(fixed_sub(ThePlayer.Height, plane->Height), rows_off), FOCAL_H);
-    u = fixed_add(u, fixed_mul(D, ThePlayer.LeftRayX));
-    w = fixed_add(w, fixed_mul(D, ThePlayer.LeftRayY));
+    const Fixed D = fixed_mul(fixed_div(fixed_sub(eye, plane_height), rows_off), FOCAL_H);
+    const EdgeRays rays = eye_rays();
+    u = fixed_add(u, fixed_mul(D, rays.LeftX));
+    w = fixed_add(w, fixed_mul(D, rays.LeftY));
     const Fixed q = fixed_div(D, int_to_fixed(SCREEN_WIDTH));
-    const Fixed du = fixed_mul(q, fixed_sub(ThePlayer.RightRayX, ThePlayer.LeftRayX));
-    const Fixed dw = fixed_mul(q, fixed_sub(ThePlayer.RightRayY, ThePlayer.LeftRayY));
+    const Fixed du = fixed_mul(q, fixed_sub(rays.RightX, rays.LeftX));
+    const Fixed dw = fixed_mul(q, fixed_sub(rays.RightY, rays.LeftY));
     u = fixed_add(u, fixed_mul(du, int_to_fixed(first)));
     w = fixed_add(w, fixed_mul(dw, int_to_fixed(first)));
 
@@ -206,7 +207,7 @@ void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
     auto upper = [shift](Fixed value) { return (static_cast<uint32_t>(value) << shift) >> 16; };
     const uint32_t p = (upper(w) << 16) | upper(u);
     const uint32_t step = (upper(dw) << 16) | upper(du);
-    uint8_t* dst = Pix + row * SCREEN_WIDTH + first;
+    uint8_t* dst = frame_pixels() + row * SCREEN_WIDTH + first;
     const int32_t count = end - first;
     DrawnCounts.SpanPixels += count;
     ++DrawnCounts.SpanRuns;

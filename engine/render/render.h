@@ -4,7 +4,41 @@
 
 #include <cstdint>
 
+#include "core/fixed_math.h"
+
 extern uint8_t* Pix; // 320 x 200 frame, row after row
+
+// The view-frame coordinates of one point in a picture drawn from a view.
+struct ViewPoint {
+    Fixed Ahead, Left;
+};
+
+// What a picture is drawn from when it is not a step's frame: the eye, its direction and
+// the world's moving values as the picture shows them. The frame of a step is drawn from
+// the player and the world's own records; a picture drawn from a view reads these in
+// their place and writes only into the renderer's buffers, the view's points and its
+// pixels. Arrays are by record index (Floors, Walls, Effects, Points) and hold at least
+// the zone's counts.
+struct RenderView {
+    Fixed X, Y, Height;
+    Fixed ViewAngle; // Heading + LookOffset in degrees, with a fraction (the sky)
+    int16_t HorizonRow;
+    Fixed ShadeDistance;
+    Fixed ViewSin, ViewCos; // of -ViewAngle
+    Fixed LeftRayX, LeftRayY, RightRayX, RightRayY;
+    const Fixed* FloorHeights;
+    const Fixed* WallBots;
+    const Fixed* WallTops;
+    const Fixed* OffsetsU;
+    const Fixed* OffsetsV;
+    const Fixed* FadeValues;
+    ViewPoint* Points; // written by the picture's transform
+    uint8_t* Pixels;   // 320 x 200: where the picture is drawn
+};
+
+// A picture from a view, in the order of a frame but with nothing of the step: no
+// animation, no collision and no floor finding, and no frame counted. Allocates nothing.
+void render_view(const RenderView& view);
 
 // Start-up: allocate VDraws, VLines, HLines and Pix (each with its message on failure)
 // and give them their start values.
@@ -20,6 +54,11 @@ int16_t wall_pass(int16_t pass);
 // walls closer than twice the push distance this would never end, so a frame has at most
 // this many passes and the last one does not push.
 constexpr int16_t WALL_PASSES = 16;
+// The same for the picture of a view (LookView): the view frame only, into its points.
+void transform_view();
+// The wall pass of a picture drawn from a view: the projection alone, no collision and
+// no floor finding.
+void view_wall_pass();
 void object_pass();
 void first_column_pass(int16_t column);
 void hand_over();

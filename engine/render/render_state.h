@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "render/render.h"
 #include "world/world.h"
 
 constexpr int32_t SCREEN_WIDTH = 320;
@@ -113,13 +114,69 @@ inline int16_t screen_column(Fixed ahead, Fixed left) {
     return static_cast<int16_t>(static_cast<uint16_t>(160u - static_cast<uint32_t>(offset)));
 }
 
+// The view of the picture being drawn from a view (render_view), or null while a step's
+// frame is drawn: then the eye is the player and the moving values are the records' own.
+extern const RenderView* LookView;
+
+inline uint8_t* frame_pixels() {
+    return LookView != nullptr ? LookView->Pixels : Pix;
+}
+inline Fixed eye_x() {
+    return LookView != nullptr ? LookView->X : ThePlayer.X;
+}
+inline Fixed eye_y() {
+    return LookView != nullptr ? LookView->Y : ThePlayer.Y;
+}
+inline Fixed eye_height() {
+    return LookView != nullptr ? LookView->Height : ThePlayer.Height;
+}
+inline int16_t eye_horizon() {
+    return LookView != nullptr ? LookView->HorizonRow : ThePlayer.HorizonRow;
+}
+inline Fixed eye_shade_distance() {
+    return LookView != nullptr ? LookView->ShadeDistance : ThePlayer.ShadeDistance;
+}
+// The rays through the screen's left and right edges (Y negated, the floors' frame).
+struct EdgeRays {
+    Fixed LeftX, LeftY, RightX, RightY;
+};
+inline EdgeRays eye_rays() {
+    if (LookView != nullptr)
+        return {LookView->LeftRayX, LookView->LeftRayY, LookView->RightRayX, LookView->RightRayY};
+    return {ThePlayer.LeftRayX, ThePlayer.LeftRayY, ThePlayer.RightRayX, ThePlayer.RightRayY};
+}
+inline Fixed point_ahead(const Point& p) {
+    return LookView != nullptr ? LookView->Points[&p - Points].Ahead : p.ViewAhead;
+}
+inline Fixed point_left(const Point& p) {
+    return LookView != nullptr ? LookView->Points[&p - Points].Left : p.ViewLeft;
+}
+inline Fixed floor_height(const Floor& f) {
+    return LookView != nullptr ? LookView->FloorHeights[&f - Floors] : f.Height;
+}
+inline Fixed wall_bot_value(const Wall& w) {
+    return LookView != nullptr ? LookView->WallBots[&w - Walls] : w.Bot;
+}
+inline Fixed wall_top_value(const Wall& w) {
+    return LookView != nullptr ? LookView->WallTops[&w - Walls] : w.Top;
+}
+inline Fixed effect_offset_u(const Effect& e) {
+    return LookView != nullptr ? LookView->OffsetsU[&e - Effects] : e.OffsetU;
+}
+inline Fixed effect_offset_v(const Effect& e) {
+    return LookView != nullptr ? LookView->OffsetsV[&e - Effects] : e.OffsetV;
+}
+inline Fixed effect_fade(const Effect& e) {
+    return LookView != nullptr ? LookView->FadeValues[&e - Effects] : e.FadeValue;
+}
+
 // Shade level 0..15 by depth, or by the effect's fade value while Fading is set.
 inline int32_t shade_level(const Effect* effect, Fixed depth) {
     int32_t level;
     if (effect != nullptr && (effect->Flags & EFFECT_FADING) != 0) {
-        level = fixed_int(effect->FadeValue);
+        level = fixed_int(effect_fade(*effect));
     } else {
-        level = fixed_int(fixed_div(depth, ThePlayer.ShadeDistance));
+        level = fixed_int(fixed_div(depth, eye_shade_distance()));
     }
     if (level > 15) level = 15;
     if (level < 0) level = 0;

@@ -22,3 +22,14 @@ void transform_points() {
         p.Distance = int_to_fixed(int_sqrt(sum));
     }
 }
+
+void transform_view() {
+    const RenderView& view = *LookView;
+    for (int32_t i = 0; i < PointCount; ++i) {
+        const Point& p = Points[i];
+        Fixed dx = fixed_sub(p.X, view.X);
+        Fixed dy = fixed_sub(p.Y, view.Y);
+        view.Points[i].Ahead = fixed_sub(fixed_mul(dx, view.ViewCos), fixed_mul(dy, view.ViewSin));
+        view.Points[i].Left = fixed_add(fixed_mul(dy, view.ViewCos), fixed_mul(dx, view.ViewSin));
+    }
+}

@@ -7,13 +7,15 @@
 #include "world/collision.h"
 
 static Fixed wall_bottom(const Wall& wall) {
-    if ((wall.Flags & WALL_BOTEDGE) != 0 && wall.BotFloor != nullptr) return wall.BotFloor->Height;
-    return wall.Bot;
+    if ((wall.Flags & WALL_BOTEDGE) != 0 && wall.BotFloor != nullptr)
+        return floor_height(*wall.BotFloor);
+    return wall_bot_value(wall);
 }
 
 static Fixed wall_top(const Wall& wall) {
-    if ((wall.Flags & WALL_TOPEDGE) != 0 && wall.TopFloor != nullptr) return wall.TopFloor->Height;
-    return wall.Top;
+    if ((wall.Flags & WALL_TOPEDGE) != 0 && wall.TopFloor != nullptr)
+        return floor_height(*wall.TopFloor);
+    return wall_top_value(wall);
 }
 
 static int64_t magnitude(Fixed v) {
@@ -36,9 +38,16 @@ static void start_pass() {
     VDrawCount = 0;
     VLineCount = 0;
     lists_reset();
-    Fixed horizon = int_to_fixed(ThePlayer.HorizonRow);
+    Fixed horizon = int_to_fixed(eye_horizon());
     SkyRecord.BotRow = horizon;
     SkyRecord.TopRow = fixed_sub(horizon, FOCAL_V);
+    if (LookView != nullptr) {
+        // The same rule for a view angle with a fraction: the remainder keeps the angle's
+        // sign and its fraction.
+        Fixed r = LookView->ViewAngle % int_to_fixed(72);
+        SkyRecord.UStart = fixed_mul(fixed_sub(int_to_fixed(72), r), SKY_RATE);
+        return;
+    }
     int32_t view = static_cast<int32_t>(ThePlayer.Heading) + ThePlayer.LookOffset;
     int32_t r = view % 72;
     SkyRecord.UStart = fixed_mul(int_to_fixed(72 - r), SKY_RATE);
@@ -46,16 +55,15 @@ static void start_pass() {
 
 // Fills R from the wall; false when the wall is not seen.
 static bool project_wall(VDraw* R, const Wall& wall, Fixed zb, Fixed zt) {
-    const Point& p1 = *wall.Point1;
-    const Point& p2 = *wall.Point2;
-    R->End1 = {p1.ViewAhead, p1.ViewLeft};
-    R->End2 = {p2.ViewAhead, p2.ViewLeft};
+    const Fixed a1 = point_ahead(*wall.Point1), l1 = point_left(*wall.Point1);
+    const Fixed a2 = point_ahead(*wall.Point2), l2 = point_left(*wall.Point2);
+    R->End1 = {a1, l1};
+    R->End2 = {a2, l2};
     R->UStart = 0;
     R->USpan = wall.Length;
 
-    const Fixed a1 = p1.ViewAhead, l1 = p1.ViewLeft;
-    const Fixed ea = fixed_sub(p2.ViewAhead, a1);
-    const Fixed el = fixed_sub(l1, p2.ViewLeft);
+    const Fixed ea = fixed_sub(a2, a1);
+    const Fixed el = fixed_sub(l1, l2);
     Fixed t, a;
     const Fixed left_slope = fixed_div(161 * FIXED_ONE, FOCAL_H);
     if (cut_at_edge(left_slope, a1, l1, ea, el, &t, &a)) {
@@ -92,9 +100,9 @@ static bool project_wall(VDraw* R, const Wall& wall, Fixed zb, Fixed zt) {
 
     const Fixed s1 = fixed_div(FOCAL_V, R->End1.ViewAhead);
     const Fixed s2 = fixed_div(FOCAL_V, R->End2.ViewAhead);
-    const Fixed horizon = int_to_fixed(ThePlayer.HorizonRow);
-    const Fixed below = fixed_sub(ThePlayer.Height, zb);
-    const Fixed above = fixed_sub(ThePlayer.Height, zt);
+    const Fixed horizon = int_to_fixed(eye_horizon());
+    const Fixed below = fixed_sub(eye_height(), zb);
+    const Fixed above = fixed_sub(eye_height(), zt);
     R->BotRow1 = fixed_add(horizon, fixed_mul(s1, below));
     R->BotRow2 = fixed_add(horizon, fixed_mul(s2, below));
     R->TopRow1 = fixed_add(horizon, fixed_mul(s1, above));
@@ -115,6 +123,8 @@ static bool project_wall(VDraw* R, const Wall& wall, Fixed zb, Fixed zt) {
     R->FloorRange.Bottom = -1;
 
     if ((R->Flags & WALL_MASKED) != 0) {
+        // A picture drawn from a view never ends the run: what does not fit is left out.
+        if (LookView != nullptr && VLineCount + w >= VLINE_POOL) return false;
         R->VLines = VLines + VLineCount;
         VLineCount += w;
         if (VLineCount >= VLINE_POOL) render_limit_failure("Out of VLines!\n");
@@ -122,24 +132,36 @@ static bool project_wall(VDraw* R, const Wall& wall, Fixed zb, Fixed zt) {
     return true;
 }
 
-int16_t wall_pass(int16_t pass) {
+// The walls into records; with collision, each wall first meets the player (push, floor
+// and ceiling) and a push ends the pass at once with 1.
+static int16_t walls_into_records(CollisionPass* collision) {
     start_pass();
-    CollisionPass collision;
-    collision_begin(&collision, pass < WALL_PASSES);
     for (int32_t i = 0; i < WallCount; ++i) {
         const Wall& wall = Walls[i];
+        if (LookView != nullptr && VDrawCount >= VDRAW_POOL - 1) break;
         VDraw* R = VDraws + VDrawCount;
         R->Flags = wall.Flags;
         R->SourceWall = &wall;
         const Fixed zb = wall_bottom(wall);
         const Fixed zt = wall_top(wall);
-        if (collide_wall(&collision, &wall, zb, zt) != 0) return 1;
+        if (collision != nullptr && collide_wall(collision, &wall, zb, zt) != 0) return 1;
         if (!project_wall(R, wall, zb, zt)) continue;
         R->Key = R->FirstColumn;
         list_insert(R, &WaitingHead);
         ++VDrawCount;
         if (VDrawCount >= VDRAW_POOL) render_limit_failure("Out of VDraws!\n");
     }
+    return 0;
+}
+
+int16_t wall_pass(int16_t pass) {
+    CollisionPass collision;
+    collision_begin(&collision, pass < WALL_PASSES);
+    if (walls_into_records(&collision) != 0) return 1;
     collision_end(&collision);
     return 0;
+}
+
+void view_wall_pass() {
+    walls_into_records(nullptr);
 }

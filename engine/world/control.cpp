@@ -9,6 +9,7 @@ Fixed ForwardBrake = 0;
 Fixed SideBrake = 0;
 Fixed TurnBrake = 0;
 Fixed Gravity = 0;
+uint8_t SteeringKeyWasDown = 0;
 
 namespace {
 
@@ -51,8 +52,9 @@ constexpr int16_t HEADING_LIMIT = 30000;
 constexpr Fixed RAY_K1 = 0xD504;
 constexpr Fixed RAY_K2 = 0x8E00;
 
+// Down now, or pressed and released again since the last frame (a tap counts once).
 bool key(uint8_t code) {
-    return KeyState[code] != 0;
+    return KeyState[code] != 0 || KeyPressed[code] != 0;
 }
 
 int64_t magnitude(int32_t v) {
@@ -103,8 +105,12 @@ void player_control() {
     p.Height = fixed_add(p.Height, p.ClimbSpeed);
     floor_and_ceiling(p);
 
-    // Held down, M switches in every frame.
-    if (key(KEY_M)) MouseSteering = (!MouseSteering && MousePresent) ? 1 : 0;
+    // M switches once per press: when it went down since the last frame, or is down and
+    // was not then. Held, it changes nothing more.
+    bool steering_key = key(KEY_M);
+    if (KeyPressed[KEY_M] || (steering_key && !SteeringKeyWasDown))
+        MouseSteering = (!MouseSteering && MousePresent) ? 1 : 0;
+    SteeringKeyWasDown = steering_key ? 1 : 0;
 
     int32_t buttons = 0;
     int32_t dx = 0, dy = 0;
@@ -185,6 +191,7 @@ void player_control() {
 
     // Start-up leaves FFh in Escape's entry; any press or release changes it.
     if (KeyState[KEY_ESCAPE] != 0xFF) QuitFlag = 1;
+    for (volatile uint8_t& pressed : KeyPressed) pressed = 0; // seen
 
     // The whole part of the turn speed, toward minus infinity. Far from zero the heading
     // is brought back by whole turns, so it never leaves the 16-bit range.

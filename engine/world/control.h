@@ -9,6 +9,8 @@
 extern int16_t QuitFlag;
 // Movement constants, set by start-up: the brakes per frame and the fall per frame.
 extern Fixed ForwardBrake, SideBrake, TurnBrake, Gravity;
+// Whether M, the steering switch, was down at the last frame (0 at the start).
+extern uint8_t SteeringKeyWasDown;
 
 void animate_world();  // texture frames, effect oscillators, wall and floor heights
 void player_control(); // keys and mouse into speeds, movement, view angles and edge rays

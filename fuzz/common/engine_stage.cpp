@@ -16,6 +16,7 @@ bool StageExitArmed = false;
 std::string StageConsole;
 
 volatile uint8_t KeyState[256];
+volatile uint8_t KeyPressed[256];
 volatile uint8_t LastKey;
 uint8_t KeyPrefix = 0;
 uint8_t MousePresent = 0;
@@ -30,7 +31,6 @@ int16_t CursorColumn = 0;
 int16_t CursorRow = 0;
 uint8_t TextAttribute = 7;
 void (*KeyEventHook)(uint8_t, bool) = nullptr;
-uint32_t MouseMotionReads = 0;
 
 namespace {
 
@@ -70,6 +70,8 @@ void stage_reset(int32_t heap_bytes) {
     ThePlayer = {};
     PaletteBlock = nullptr;
     for (auto& k : KeyState) k = 0;
+    for (auto& k : KeyPressed) k = 0;
+    SteeringKeyWasDown = 0;
     VgaWindow = Vga;
 }
 
@@ -197,6 +199,7 @@ void session_start(const SessionConfig&) {}
 void session_prompt_answered(int32_t) {}
 void session_before_pass(int32_t) {}
 void session_after_frame(int32_t) {}
+void session_after_picture(int32_t, int32_t) {}
 void session_idle() {}
 
 // The engine hands its frame to the machine here; the stage has no screen.

@@ -4,6 +4,8 @@
 # options for it) is replayed headless with --frame-crc, and the
 # checksums of its frames, with the run's exit code as the last line, are compared with
 # NAME.crc beside it ("check"), or written there ("update", what `make corpus` runs).
+# A walk with --smooth among its options is replayed once more with --smooth 1: its
+# frames (the lines without a picture number) must be the same.
 #
 #   corpus.sh check|update KORVANE CORPUS_DIR ZONES_DIR DEMO_DIR [NAME...]
 #
@@ -41,6 +43,17 @@ replay() {
     (cd "$dir" && "$korvane" --headless $options --script "$walk" --frame-crc "$work/$1.crc" \
         >"$work/$1.out" 2>&1 </dev/null)
     echo "exit $?" >>"$work/$1.crc"
+    case " $options " in *" --smooth "*) ;; *) return 0 ;; esac
+    # Smooth motion draws pictures between the frames ("PASS.K" lines); the frames
+    # themselves, and the exit code, are those of the same walk without it.
+    # shellcheck disable=SC2086
+    (cd "$dir" && "$korvane" --headless $options --smooth 1 --script "$walk" \
+        --frame-crc "$work/$1.plain" >/dev/null 2>&1 </dev/null)
+    echo "exit $?" >>"$work/$1.plain"
+    grep -v '^[0-9]*\.' "$work/$1.crc" | cmp -s - "$work/$1.plain" && return 0
+    diff=$(grep -v '^[0-9]*\.' "$work/$1.crc" | diff - "$work/$1.plain" | sed -n '2p')
+    echo "its frames differ from those without smooth motion (first: ${diff#< })"
+    return 1
 }
 
 failed=0 frames=0

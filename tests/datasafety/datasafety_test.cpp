@@ -72,6 +72,7 @@ struct Program {
     std::vector<std::pair<std::string, std::string>> Inputs; // files in the directory
     std::string Target;                                      // the file it (re)writes
     std::string Command;                                     // run in the directory
+    std::string Backup = {}; // the old file kept under this name on success, if any
 };
 
 class DataSafety : public ::testing::TestWithParam<Place> {
@@ -138,6 +139,10 @@ class DataSafety : public ::testing::TestWithParam<Place> {
             EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
             EXPECT_NE(read_file(Dir / p.Target), old_bytes) << "the file was not replaced";
             after.erase(p.Target), before.erase(p.Target);
+            if (!p.Backup.empty()) {
+                EXPECT_EQ(after[p.Backup], old_bytes) << "the old file is kept as " << p.Backup;
+                after.erase(p.Backup);
+            }
             EXPECT_EQ(after, before) << "other files changed";
             return;
         }
@@ -200,11 +205,12 @@ TEST_P(DataSafety, ZonetoolBuildKeepsTheOldZone) {
 
 TEST_P(DataSafety, EditorSaveKeepsTheOldZone) {
     // Start-up, then File/Save as OLD.ZON: the editor's empty zone over the old file.
-    write_file(Scratch / "save.txt", "key s\nkey CtrlBackspace\ntype OLD\nkey Enter\n");
+    write_file(Scratch / "save.txt", "key s\nkey CtrlBackspace\ntype OLD\nkey Enter\nkey y\n");
     Program p{"zonedit",
               {},
               "OLD.ZON",
-              "'" ZONEDIT "' --headless --script '" + (Scratch / "save.txt").string() + "'"};
+              "'" ZONEDIT "' --headless --script '" + (Scratch / "save.txt").string() + "'",
+              "OLD.BAK"};
     // The editor refuses silently and goes on; the run ends normally.
     check(p, OldBytes, "", false, 0);
 }

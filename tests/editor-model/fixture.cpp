@@ -1,5 +1,8 @@
 #include "fixture.h"
 
+#include "history.h"
+#include "zone_io.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -136,6 +139,7 @@ void EditorTest::SetUp() {
     int buttons = 0;
     ASSERT_TRUE(reset_mouse(&buttons));
     editor_init();
+    history_reset();
 }
 
 void EditorTest::TearDown() {

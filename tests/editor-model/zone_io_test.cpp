@@ -11,8 +11,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "edit_ops.h"
 #include "fixture.h"
+#include "history.h"
 #include "model.h"
+#include "prompt.h"
 #include "textures.h"
 #include "title_menu.h"
 #include "zone_io.h"
@@ -283,7 +286,6 @@ TEST_F(ZoneIoTest, RefusedFilesLeaveTheZoneUntouched) {
         {"a wall end beyond the points", with_word(w_at + 4 + 22 + 4, 5)},
         {"a wall end of none", with_word(w_at + 4 + 2, -1)},
         {"an object on no point", with_word(o_at + 4 + 2, 9)},
-        {"walls left on points the file removes", only_points},
         {"ends inside a wall", Bytes(good.begin(), good.begin() + long(w_at + 10))},
     };
 
@@ -302,6 +304,23 @@ TEST_F(ZoneIoTest, RefusedFilesLeaveTheZoneUntouched) {
     }
     EXPECT_FALSE(read_zone_file("NOSUCH.ZON"));
     EXPECT_EQ(snapshot().Data, before.Data);
+
+    // The reason, for the prompt box.
+    std::string why;
+    write_file("BAD.ZON", with_word(v_at + 2, 101));
+    EXPECT_FALSE(read_zone_file("BAD.ZON", &why));
+    EXPECT_EQ(why, "BAD.ZON: 101 points, the editor holds 100");
+    write_file("BAD.ZON", {'B', 'M', 1, 2});
+    EXPECT_FALSE(read_zone_file("BAD.ZON", &why));
+    EXPECT_EQ(why, "BAD.ZON: not a zone file");
+    EXPECT_FALSE(read_zone_file("NOSUCH.ZON", &why));
+    EXPECT_EQ(why, "NOSUCH.ZON: no such file");
+
+    // Walls of the zone in memory do not survive into a file that has only points.
+    write_file("BAD.ZON", only_points);
+    ASSERT_TRUE(read_zone_file("BAD.ZON"));
+    EXPECT_EQ(PointCount, 1);
+    EXPECT_EQ(WallCount, 0);
 
     // 50 records fill a table exactly and still load.
     Bytes full;
@@ -379,7 +398,9 @@ TEST_F(ZoneIoTest, ATruncatedFileFillsWhatIsMissingWithMinusOne) {
     expect_uses_match_references();
 }
 
-TEST_F(ZoneIoTest, KindsMissingFromTheFileAreKept) {
+TEST_F(ZoneIoTest, ALoadStartsFromAnEmptyZone) {
+    // Kinds the file lacks are empty, the palette and start as in a new zone: nothing of
+    // the zone in memory is mixed into what the file holds.
     build_room();
     Bytes b;
     put_word(b, 0x435A);
@@ -389,10 +410,11 @@ TEST_F(ZoneIoTest, KindsMissingFromTheFileAreKept) {
     ASSERT_TRUE(read_zone_file("TEX.ZON"));
     EXPECT_EQ(TextureCount, 1);
     EXPECT_STREQ(Textures[0].Name, "NEW.TEX");
-    EXPECT_EQ(WallCount, 4);
-    EXPECT_EQ(PointCount, 5);
-    EXPECT_STREQ(PaletteName, "DUSK.PAL");
-    EXPECT_EQ(Floors[1].Texture, -1) << "texture 1 is gone";
+    EXPECT_EQ(WallCount, 0);
+    EXPECT_EQ(PointCount, 0);
+    EXPECT_EQ(FloorCount, 0);
+    EXPECT_STREQ(PaletteName, "PALETTE.PAL");
+    EXPECT_EQ(Player.X, 4096);
     expect_uses_match_references();
 }
 
@@ -401,16 +423,18 @@ TEST_F(ZoneIoTest, TheNamePromptAddsTheExtension) {
         const char* Typed;
         const char* Name;
     } cases[] = {{"room", "ROOM.ZON"}, {"a.b", "A.B"}, {"LEVEL1.", "LEVEL1."}};
+    char name[NAME_SIZE];
     for (const Case& c : cases) {
         queue_key(KEY_CLEAR);
         queue_text(c.Typed);
         queue_key(KEY_ENTER);
-        ask_file_name();
-        EXPECT_STREQ(ZoneName, c.Name);
+        ASSERT_TRUE(ask_file_name(name));
+        EXPECT_STREQ(name, c.Name);
     }
-    queue_key(KEY_ESCAPE); // keeps the name
-    ask_file_name();
-    EXPECT_STREQ(ZoneName, "LEVEL1.");
+    // Escape cancels: no name, and the zone's own stays.
+    queue_key(KEY_CLEAR), queue_text("other"), queue_key(KEY_ESCAPE);
+    EXPECT_FALSE(ask_file_name(name));
+    EXPECT_STREQ(ZoneName, "NONAME.ZON");
 }
 
 TEST_F(ZoneIoTest, LoadAndSaveCommands) {
@@ -426,9 +450,10 @@ TEST_F(ZoneIoTest, LoadAndSaveCommands) {
     queue_key(KEY_CLEAR), queue_text("junk.zon"), queue_key(KEY_ENTER);
     write_file("JUNK.ZON", {1, 2, 3});
     const Snapshot empty = snapshot();
-    load_zone();
+    EXPECT_FALSE(load_zone());
     EXPECT_STREQ(ZoneName, "NONAME.ZON");
     EXPECT_EQ(snapshot().Data, empty.Data);
+    EXPECT_EQ(shown_message(), "JUNK.ZON: not a zone file");
 
     queue_key(KEY_CLEAR), queue_text("room"), queue_key(KEY_ENTER);
     load_zone();
@@ -447,8 +472,9 @@ TEST_F(ZoneIoTest, AFailedSaveKeepsTheOldFile) {
     // A directory that does not exist: nothing can be created.
     set_name(ZoneName, "NODIR/R.ZON");
     queue_key(KEY_ENTER);
-    save_zone();
-    EXPECT_STREQ(ZoneName, "NONAME.ZON");
+    EXPECT_FALSE(save_zone());
+    EXPECT_STREQ(ZoneName, "NODIR/R.ZON"); // the name stays
+    EXPECT_EQ(shown_message(), "NODIR/R.ZON: cannot be written; not saved");
 
     // A write that fails half way: the file size limit stops it.
     struct rlimit saved {};
@@ -459,15 +485,18 @@ TEST_F(ZoneIoTest, AFailedSaveKeepsTheOldFile) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     set_name(ZoneName, "ROOM.ZON");
     queue_key(KEY_ENTER);
-    save_zone();
+    queue_text("y"); // ROOM.ZON exists and is not the zone's own file: replace it
+    EXPECT_FALSE(save_zone());
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, old_handler);
 
-    EXPECT_STREQ(ZoneName, "NONAME.ZON");
+    EXPECT_STREQ(ZoneName, "ROOM.ZON");
     EXPECT_EQ(read_file("ROOM.ZON"), old);
+    EXPECT_EQ(read_file("ROOM.BAK"), old);
     int files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(".")) ++files;
-    EXPECT_EQ(files, 1) << "no temporary file is left behind";
+    EXPECT_EQ(files, 2) << "no temporary file is left behind";
+    std::filesystem::remove("ROOM.BAK");
 
     // And an existing file of another case is the one replaced.
     std::filesystem::rename("ROOM.ZON", "room.zon");
@@ -527,4 +556,34 @@ TEST_F(ZoneIoTest, TemplatesBeyondTheLoadedTablesGiveNone) {
     ASSERT_EQ(append_object(2), 0);
     EXPECT_EQ(Objects[0].Texture, NONE);
     expect_uses_match_references();
+}
+
+TEST_F(ZoneIoTest, RefusedActionsSayWhy) {
+    build_room();
+    ListCount = 0;
+    struct Case {
+        int16_t Mode, Current;
+        const char* Message;
+    } cases[] = {
+        {MODE_TEXS, 0, "texture 0 is used by wall 0"},
+        {MODE_FLOORS, 1, "floor 1 is used by wall 0"},
+        {MODE_EFFECTS, 0, "effect 0 is used by wall 0"},
+        {MODE_POINTS, 4, "point 4 is used by object 0"},
+        {MODE_POINTS, 1, "point 1 is used by wall 0"},
+    };
+    const std::string room = describe();
+    for (const Case& c : cases) {
+        Mode = c.Mode;
+        Current = c.Current;
+        ListCount = kind_count(mode_kind(Mode));
+        clear_message();
+        delete_record();
+        EXPECT_EQ(shown_message(), c.Message);
+        EXPECT_EQ(describe(), room) << c.Message;
+    }
+    // A full table says so.
+    Mode = MODE_FLOORS;
+    while (FloorCount < TABLE_LIMIT) ASSERT_GE(append_floor(), 0);
+    insert_record();
+    EXPECT_EQ(shown_message(), "No more floors: the table is full (49)");
 }

@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include "history.h"
+
 #include "input.h"
 #include "map_view.h"
 #include "model.h"
@@ -46,6 +48,7 @@ void EditorTest::SetUp() {
     ShowGrid = false;
     QuitRequested = false;
     editor_init();
+    history_reset();
     reset_cursor_box();
 }
 

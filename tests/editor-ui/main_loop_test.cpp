@@ -1,14 +1,20 @@
 // Menu bar, menu commands and the key table, driven through the main loop.
 #include "fixture.h"
 
+#include "history.h"
 #include "input.h"
 #include "main_loop.h"
 #include "model.h"
 #include "title_menu.h"
+#include "zone_io.h"
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 class MainLoop : public EditorTest {
   protected:
@@ -200,7 +206,7 @@ TEST_F(MainLoopFiles, NewEmptiesTheZoneAndKeepsTheGrid) {
     run("key g\nkey 3\nclick 210 245\nclick 242 245\nkey z\nkey c");
     ASSERT_EQ(PointCount, 2);
     ASSERT_EQ(Zoom, 8);
-    run("click 20 26\nclick 180 26"); // File, New
+    run("click 20 26\nclick 180 26\nkey n"); // File, New; the changes go
     EXPECT_EQ(PointCount, 0);
     EXPECT_EQ(Zoom, 16);
     EXPECT_EQ(GridStep, 128);
@@ -246,4 +252,167 @@ TEST_F(MainLoopFiles, MapClicksByMode) {
     run("click 400 60 right"); // re-centre, kept inside the map
     EXPECT_EQ(ViewX, 4992);
     EXPECT_EQ(ViewY, 4992);
+}
+
+// ---- no lost work -----------------------------------------------------------------------
+
+class NoLostWork : public MainLoop {
+  protected:
+    // Each test in a directory of its own.
+    void SetUp() override {
+        MainLoop::SetUp();
+        Home = std::filesystem::current_path();
+        Dir = std::filesystem::temp_directory_path() /
+              ("zonedit-nolostwork-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(Dir);
+        std::filesystem::create_directories(Dir);
+        std::filesystem::current_path(Dir);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(Home);
+        std::filesystem::remove_all(Dir);
+        MainLoop::TearDown();
+    }
+    std::filesystem::path Home, Dir;
+
+    // The title reads exactly this: its white pixels are the text's, and nothing white
+    // follows it.
+    static bool title_is(const std::string& text) {
+        for (size_t i = 0; i < text.size() + 2; i++) {
+            const uint8_t* glyph = host_font_glyph(i < text.size() ? uint8_t(text[i]) : ' ');
+            for (int r = 0; r < 8; r++)
+                for (int c = 0; c < 8; c++)
+                    if ((pixel(10 + 8 * int(i) + c, 3 + r) == WHITE) !=
+                        ((glyph[r] & (0x80 >> c)) != 0))
+                        return false;
+        }
+        return true;
+    }
+    static std::string bytes_of(const char* file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The zone as a save would write it now.
+    static std::string zone_bytes() {
+        EXPECT_TRUE(write_zone_file("NOW.ZON"));
+        std::string b = bytes_of("NOW.ZON");
+        std::filesystem::remove("NOW.ZON");
+        return b;
+    }
+    static bool title_marked() { return title_is("Zone Editor 2.5 - (NONAME.ZON) *"); }
+};
+
+TEST_F(NoLostWork, EveryStepUndoesAndRedoes) {
+    // A room built step by step: two points, then a wall between them, then a texture
+    // typed into its field; each state as a save writes it.
+    std::vector<std::string> states{zone_bytes()};
+    const char* edits[] = {
+        "key 3\nclick 210 245", // a point
+        "click 242 245",        // another
+        "key 4\nkey Insert",    // Walls: a wall
+        "key 2\nkey Insert\nkey Space\nkey CtrlBackspace\ntype STONEWAL.TEX\nkey Enter",
+    };
+    for (const char* step : edits) {
+        run(step);
+        states.push_back(zone_bytes());
+        ASSERT_NE(states.back(), states[states.size() - 2]) << step;
+    }
+    EXPECT_STREQ(Textures[0].Name, "STONEWAL.TEX"); // twelve characters fit
+    const int steps = history_undo_count();
+    EXPECT_GE(steps, 4);
+    // Undo to the start: every state on the way is one of those above, in order back.
+    size_t at = states.size() - 1;
+    for (int i = 0; i < steps; ++i) {
+        run("key CtrlZ");
+        const std::string now = zone_bytes();
+        if (at > 0 && now == states[at - 1]) --at;
+        EXPECT_TRUE(now == states[at]) << "undo " << i + 1;
+    }
+    EXPECT_EQ(at, 0u);
+    EXPECT_EQ(zone_bytes(), states[0]);
+    run("key CtrlZ"); // nothing more
+    EXPECT_EQ(zone_bytes(), states[0]);
+    // Redo to the end.
+    for (int i = 0; i < steps; ++i) run("key CtrlY");
+    EXPECT_EQ(zone_bytes(), states.back());
+    EXPECT_EQ(history_redo_count(), 0);
+    // Ctrl+CHAR names any control key: Ctrl+z is Ctrl+Z.
+    run("key Ctrl+z");
+    EXPECT_EQ(history_redo_count(), 1);
+    run("key Ctrl+Y");
+    EXPECT_EQ(zone_bytes(), states.back());
+    // A change after an undo drops what could have been redone.
+    run("key CtrlZ\nkey 3\nclick 274 245");
+    EXPECT_EQ(history_redo_count(), 0);
+}
+
+TEST_F(NoLostWork, TheTitleMarksUnsavedChanges) {
+    EXPECT_TRUE(title_is("Zone Editor 2.5 - (NONAME.ZON)"));
+    run("key 3\nclick 210 245");
+    EXPECT_TRUE(title_marked());
+    run("key CtrlZ");
+    EXPECT_TRUE(title_is("Zone Editor 2.5 - (NONAME.ZON)")) << "back as the file is";
+    run("key CtrlY\nkey s\nkey CtrlBackspace\ntype room\nkey Enter");
+    EXPECT_TRUE(title_is("Zone Editor 2.5 - (ROOM.ZON)"));
+}
+
+TEST_F(NoLostWork, EscapeAtTheFilePromptsWritesAndLoadsNothing) {
+    run("key 3\nclick 210 245\nkey s\nkey CtrlBackspace\ntype room\nkey Escape");
+    EXPECT_FALSE(std::filesystem::exists("ROOM.ZON"));
+    EXPECT_STREQ(ZoneName, "NONAME.ZON");
+    // Load, with the changes: N lets the load go on, then Escape at the name.
+    const std::string before = zone_bytes();
+    run("key l\nkey n\nkey Escape");
+    EXPECT_EQ(zone_bytes(), before);
+    EXPECT_EQ(PointCount, 1);
+}
+
+TEST_F(NoLostWork, ExitAndNewAskFirst) {
+    struct Case {
+        const char* Events;
+        bool Quits;     // Alt+X went through
+        bool SavedRoom; // ROOM.ZON written
+    } cases[] = {
+        {"key AltX\nkey Escape", false, false},
+        {"key AltX\nkey n", true, false},
+        {"key AltX\nkey y\nkey CtrlBackspace\ntype room\nkey Enter", true, true},
+        {"key AltX\nkey y\nkey Escape", false, false}, // the save is cancelled: stay
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove("ROOM.ZON");
+        editor_init();
+        history_reset();
+        QuitRequested = false;
+        run("key 3\nclick 210 245");
+        run(c.Events);
+        EXPECT_EQ(QuitRequested, c.Quits) << c.Events;
+        EXPECT_EQ(std::filesystem::exists("ROOM.ZON"), c.SavedRoom) << c.Events;
+    }
+    // New: Escape keeps the zone, N empties it.
+    editor_init();
+    history_reset();
+    QuitRequested = false;
+    run("key 3\nclick 210 245\nclick 20 26\nclick 180 26\nkey Escape");
+    EXPECT_EQ(PointCount, 1);
+    run("click 180 26\nkey n");
+    EXPECT_EQ(PointCount, 0);
+    run("key CtrlZ"); // and New is a step like any other
+    EXPECT_EQ(PointCount, 1);
+}
+
+TEST_F(NoLostWork, SavingOverAnotherFileAsksAndKeepsABackup) {
+    run("key 3\nclick 210 245\nkey s\nkey CtrlBackspace\ntype room\nkey Enter");
+    const std::string first = bytes_of("ROOM.ZON");
+    run("click 242 245\nkey s\nkey Enter"); // its own file: no question, a backup
+    EXPECT_EQ(bytes_of("ROOM.BAK"), first);
+    EXPECT_NE(bytes_of("ROOM.ZON"), first);
+    std::ofstream("OTHER.ZON") << "someone else's";
+    run("key s\nkey CtrlBackspace\ntype other\nkey Enter\nkey n");
+    EXPECT_EQ(bytes_of("OTHER.ZON"), "someone else's");
+    EXPECT_STREQ(ZoneName, "ROOM.ZON");
+    run("key s\nkey CtrlBackspace\ntype other\nkey Enter\nkey y");
+    EXPECT_EQ(bytes_of("OTHER.BAK"), "someone else's");
+    EXPECT_EQ(bytes_of("OTHER.ZON"), bytes_of("ROOM.ZON"));
+    EXPECT_STREQ(ZoneName, "OTHER.ZON");
 }

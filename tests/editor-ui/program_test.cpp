@@ -162,6 +162,43 @@ TEST(Program, ScriptErrorsNameTheLine) {
     }
 }
 
+// F9 headless: the engine draws one frame of the zone in memory into TESTPLAY.PNG, from
+// the map position under the pointer (or the zone's start) facing north; the same as
+// korvane run on that zone with --zone and --start.
+TEST(Program, TestPlayRunsTheEngineOnTheZoneInMemory) {
+    Scratch dir_scratch("testplay");
+    const std::string& dir = dir_scratch.Dir;
+    for (const char* f : {"KORVANE.ZON", "PALETTE.PAL", "MATH.TBL"})
+        std::filesystem::copy_file(std::string(DEMO_DIR) + "/" + f, dir + "/" + f);
+    for (const auto& e : std::filesystem::directory_iterator(DEMO_DIR))
+        if (e.path().extension() == ".TEX")
+            std::filesystem::copy_file(e.path(), dir + "/" + e.path().filename().string());
+    const std::string zone = slurp(dir + "/KORVANE.ZON");
+    const int start_x = uint8_t(zone[6]) | uint8_t(zone[7]) << 8; // after "ZC", "P" and a word
+    const int start_y = uint8_t(zone[8]) | uint8_t(zone[9]) << 8;
+    struct Case {
+        const char* Pointer; // where the pointer stands when F9 is pressed
+        int X, Y;
+    } cases[] = {{"move 600 470", start_x, start_y}, {"move 210 245", 4096, 4096}};
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir + "/TESTPLAY.PNG");
+        Outcome play = headless(dir, std::string("key l\nkey CtrlBackspace\ntype KORVANE.ZON\n"
+                                                 "key Enter\n") +
+                                         c.Pointer + "\nkey F9\n");
+        EXPECT_EQ(play.Status, 0) << play.Err;
+        const std::string start = std::to_string(c.X) + "," + std::to_string(c.Y) + ",90";
+        const std::string direct =
+            "cd '" + dir + "' && '" KORVANE_PATH "' --headless --zone KORVANE.ZON --start " +
+            start + " --frames 1 --shot 1:direct.png </dev/null >/dev/null 2>&1";
+        ASSERT_EQ(std::system(direct.c_str()), 0) << start;
+        Picture a, b;
+        ASSERT_TRUE(load(dir + "/TESTPLAY.PNG", &a)) << c.Pointer;
+        ASSERT_TRUE(load(dir + "/direct.png", &b));
+        EXPECT_EQ(a.Indices, b.Indices) << c.Pointer;
+        EXPECT_EQ(slurp(dir + "/KORVANE.ZON"), zone) << "the user's file is left alone";
+    }
+}
+
 TEST(Program, ExitCodes) {
     Scratch dir_scratch("exit");
     const std::string& dir = dir_scratch.Dir;

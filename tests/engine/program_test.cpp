@@ -105,15 +105,26 @@ class Program : public ::testing::Test {
 } // namespace
 
 TEST_F(Program, EndsWithTheMessageOfEachMissingFile) {
+    // No zone here (and none installed beside the program): where it looked, and what to do.
     Outcome run1 = run("--headless");
     EXPECT_EQ(run1.Code, 1);
-    EXPECT_EQ(run1.Out, BANNER + "Cannot open MATH file\n");
+    EXPECT_EQ(run1.Out, BANNER + "There is no KORVANE.ZON in " + Directory.string() +
+                            ": run korvane where a zone is, or name one with --zone FILE "
+                            "(make demo builds the demo and runs it)\n");
     EXPECT_EQ(run1.Err, "");
 
-    fs::copy_file(KORVANE_MATH_TABLE, Directory / "math.tbl"); // found by its DOS name
-    Outcome run2 = run("--headless --frames 3");
+    write_empty_zone(Directory);
+    Outcome run2 = run("--headless");
     EXPECT_EQ(run2.Code, 1);
-    EXPECT_EQ(run2.Out, BANNER + "Cannot open zone file!\n");
+    EXPECT_EQ(run2.Out, BANNER + "Cannot open MATH file\n");
+
+    fs::copy_file(KORVANE_MATH_TABLE, Directory / "math.tbl"); // found by its DOS name
+    fs::remove(Directory / "KORVANE.ZON");
+    Outcome run3 = run("--headless --frames 3 --zone NONE.ZON");
+    EXPECT_EQ(run3.Code, 1);
+    std::string banner = BANNER;
+    banner.replace(banner.find("KORVANE.ZON"), 11, "NONE.ZON");
+    EXPECT_EQ(run3.Out, banner + "Cannot open zone file!\n");
 }
 
 TEST_F(Program, EscapeAtThePromptEndsWithCodeZero) {
@@ -154,8 +165,8 @@ TEST_F(Program, RecordingReplaysToTheSameRun) {
     EXPECT_EQ(recorded, "# korvane input recording\n"
                         "prompt Space\n"
                         "2 down Up\n"
-                        "3 down 4B\n"
                         "3 mouse 40 -8 1\n"
+                        "3 down 4B\n"
                         "4 up Up\n"
                         "5 mouse 0 0 0\n"
                         "7 down Escape\n");
@@ -184,18 +195,27 @@ TEST_F(Program, RefusesBadCommandLinesAndScripts) {
         const char* Arguments;
         const char* Error; // first line on standard error
     };
+#define TRY "; try 'korvane --help'"
     const Case cases[] = {
         {"--headless --frames 0",
-         "korvane: --frames needs a whole number from 1 to 2147483647, not '0'"},
-        {"--headless --frames", "korvane: --frames needs a value"},
-        {"--headless --shot 3", "korvane: --shot needs N:FILE.png, not '3'"},
+         "korvane: --frames needs a whole number from 1 to 2147483647, not '0'" TRY},
+        {"--headless --frames", "korvane: --frames needs a value" TRY},
+        {"--headless --shot 3", "korvane: --shot needs N:FILE.png, not '3'" TRY},
         {"--headless --shot x:a.png",
-         "korvane: --shot needs a whole number from 1 to 2147483647, not 'x'"},
-        {"--headless --fps -1", "korvane: --fps needs a whole number from 0 to 1000, not '-1'"},
-        {"--bogus", "korvane: unknown option '--bogus'"},
-        {"--headless --scale big", "korvane: --scale needs nearest, integer or sharp, not 'big'"},
+         "korvane: --shot needs a whole number from 1 to 2147483647, not 'x'" TRY},
+        {"--headless --fps -1", "korvane: --fps needs a whole number from 0 to 1000, not '-1'" TRY},
+        {"--headless --smooth 0",
+         "korvane: --smooth needs a whole number from 1 to 1000, not '0'" TRY},
+        {"--headless --shot 3.1:a.png", "korvane: --shot 3.1 needs --smooth N with N above 1" TRY},
+        {"--headless --smooth 4 --shot 3.4:a.png",
+         "korvane: --shot 3.4 needs --smooth N with N above 4" TRY},
+        {"--headless --smooth 4 --shot 3.0:a.png",
+         "korvane: --shot needs a whole number from 1 to 999, not '0'" TRY},
+        {"--bogus", "korvane: unknown option '--bogus'" TRY},
+        {"--headless --scale big",
+         "korvane: --scale needs nearest, integer or sharp, not 'big'" TRY},
         {"--headless --shot-scale 9",
-         "korvane: --shot-scale needs a whole number from 1 to 8, not '9'"},
+         "korvane: --shot-scale needs a whole number from 1 to 8, not '9'" TRY},
         {"--headless --script missing.txt", "korvane: cannot open script missing.txt"},
         {"--headless --script bad.txt", "korvane: bad.txt:2: unknown key 'Hyper'"},
         {"--headless --record no/such/dir/rec.txt", "korvane: cannot write no/such/dir/rec.txt"},
@@ -205,8 +225,9 @@ TEST_F(Program, RefusesBadCommandLinesAndScripts) {
         Outcome result = run(c.Arguments);
         EXPECT_EQ(result.Code, 1) << c.Arguments;
         EXPECT_EQ(result.Out, "") << c.Arguments;
-        EXPECT_EQ(result.Err.substr(0, result.Err.find('\n')), c.Error) << c.Arguments;
+        EXPECT_EQ(result.Err, std::string(c.Error) + "\n") << c.Arguments; // one line
     }
+#undef TRY
     // A screenshot the run was asked for that cannot be written fails the run, after it
     // has run (the banner is out), naming the file.
     Outcome shot = run("--headless --frames 3 --shot 2:no/such/dir/shot.png");

@@ -46,6 +46,15 @@ i=0
 until grep -q "Press a key to run demo" out; do
     i=$((i + 1)); [ $i -gt 200 ] && fail "no prompt"; sleep 0.05
 done
+# F12 at the prompt: the screenshot's name on a line of its own after the prompt's.
+xdotool key F12
+i=0
+until grep -q "screenshot" out; do
+    i=$((i + 1)); [ $i -gt 200 ] && fail "no screenshot at the prompt"; sleep 0.05
+done
+grep -A1 -x "Press a key to run demo (ESC to exit) ..." out | tail -n 1 |
+    grep -qx "screenshot SHOT0001.PNG" || fail "the screenshot's name is not on a line of its own"
+[ -f SHOT0001.PNG ] || fail "no SHOT0001.PNG"
 xdotool key --window "$window" --clearmodifiers space 2>/dev/null || true
 xdotool key space
 sleep 0.5
@@ -71,5 +80,18 @@ tail -n 3 out | head -n 1 | grep -qx "Total frames: $frames" || fail "report is 
 grep -qx "prompt Space" rec.txt || fail "the recording has no prompt line: $(cat rec.txt)"
 grep -q "^[0-9]* down Up$" rec.txt || fail "the recording missed the Up key: $(cat rec.txt)"
 "$program" --headless --script rec.txt >replayed 2>&1 </dev/null || fail "replay failed: $(cat replayed)"
-cmp -s out replayed || fail "the replay printed another run: $(cat replayed)"
-echo "window run: $frames frames, replayed"
+grep -v '^screenshot ' out >shown
+cmp -s shown replayed || fail "the replay printed another run: $(cat replayed)"
+
+# --bench in the window counts the frames' own time, not the sleep that paces them: 24
+# frames at 12 a second take two seconds, nearly all of it asleep.
+printf 'prompt Space\n' >start.txt
+"$program" --fps 12 --script start.txt --frames 24 --bench >bench 2>&1 </dev/null ||
+    fail "the bench run failed: $(cat bench)"
+line=$(grep '^Bench: ' bench) || fail "no bench line: $(cat bench)"
+seconds=$(echo "$line" | sed -n 's/^Bench: 24 frames in \([0-9.]*\) s, .*/\1/p')
+slept=$(echo "$line" | sed -n 's/.* (\([0-9.]*\) s of sleep for the frame rate left out)$/\1/p')
+[ -n "$seconds" ] && [ -n "$slept" ] || fail "bench line: $line"
+awk -v s="$seconds" -v p="$slept" 'BEGIN { exit !(p > 1.0 && s < p) }' ||
+    fail "the bench counted the sleep: $line"
+echo "window run: $frames frames, replayed; bench $seconds s ($slept s asleep left out)"

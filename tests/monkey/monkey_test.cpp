@@ -17,6 +17,7 @@
 #include <string>
 
 #include "gfx/gfx.h"
+#include "history.h"
 #include "host/host.h"
 #include "input.h"
 #include "main_loop.h"
@@ -91,8 +92,10 @@ void random_position(int* x, int* y, bool on_a_point = false) {
     }
 }
 
-const uint16_t NamedKeys[] = {0x1C0D, 0x011B, 0x0E08, 0x0E7F, 0x0F09, 0x3920, 0x4800, 0x5000,
-                              0x4B00, 0x4D00, 0x4700, 0x4F00, 0x5200, 0x5300, 0x2D00};
+const uint16_t NamedKeys[] = {0x1C0D, 0x011B, 0x0E08, 0x0E7F, 0x0F09, 0x3920, 0x4800,
+                              0x5000, 0x4B00, 0x4D00, 0x4700, 0x4F00, 0x5200, 0x5300,
+                              0x2D00, 0x2C1A, 0x1519, 0x2C1A}; // with undo (twice as often) and
+                                                               // redo
 const char CommandKeys[] = "123456789cCeEgGlLsSxXzZ0";
 const char TextKeys[] = "0123456789-ABZaz.";
 
@@ -188,21 +191,25 @@ void idle() {
         random_event();
         return;
     }
-    // Done: let go of the buttons, leave any prompt, then Alt+X.
+    // Done: let go of the buttons, leave any prompt, then Alt+X, and N when it asks
+    // whether to save the changes.
     Budget = 0;
     if (++Ending > 1000) {
         std::fprintf(stderr, "monkey: the editor does not end\n");
         std::_Exit(1);
     }
-    switch (Ending % 3) {
+    switch (Ending % 4) {
     case 1:
         host_feed_mouse_buttons(Buttons = 0);
         break;
     case 2:
         host_feed_key(0x011B);
         break;
-    default:
+    case 3:
         host_feed_key(0x2D00);
+        break;
+    default:
+        host_feed_key(0x316E); // n
         break;
     }
 }
@@ -237,6 +244,7 @@ TEST_F(Monkey, RandomEventsKeepTheModelWhole) {
     int buttons = 0;
     ASSERT_TRUE(reset_mouse(&buttons));
     editor_init();
+    history_reset();
     // Exit and Alt+X end the main loop; the editor starts again until the events are sent.
     long runs = 0;
     do {
@@ -246,6 +254,21 @@ TEST_F(Monkey, RandomEventsKeepTheModelWhole) {
     } while (Budget > 0 && Broken.empty());
     if (const char* shot = std::getenv("MONKEY_SHOT")) host_save_png(shot);
     long resident_late = resident_kb();
+    // Undo as far as the history goes and redo all of it: the zone comes back whole, and
+    // every state on the way keeps the model's rules.
+    const ZoneModel last = Zone;
+    const int back = history_undo_count(), ahead = history_redo_count();
+    int undone = 0, redone = 0;
+    while (history_undo()) {
+        ++undone;
+        EXPECT_EQ(model_check(), "") << "after " << undone << " undos";
+    }
+    while (history_redo()) ++redone;
+    EXPECT_EQ(undone, back);
+    EXPECT_EQ(redone, back + ahead);
+    EXPECT_GT(back, 100);
+    for (int i = 0; i < ahead; ++i) history_undo();
+    EXPECT_TRUE(same_zone_file(Zone, last));
     host_close();
 
     EXPECT_EQ(Broken, "");

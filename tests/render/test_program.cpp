@@ -177,4 +177,77 @@ TEST(Program, RecordingLeavesAShortClickToThePlayer) {
     EXPECT_TRUE(read_png_indices((dir / "replay.png").string()) == live) << "replayed";
 }
 
+// CRC-32 as --frame-crc writes it (zip's and PNG's).
+static uint32_t crc_of(const std::vector<uint8_t>& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (uint8_t b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+static std::vector<std::string> lines_of(const fs::path& file) {
+    std::vector<std::string> lines;
+    FILE* in = std::fopen(file.c_str(), "r");
+    if (in == nullptr) return lines;
+    char line[256];
+    while (std::fgets(line, sizeof line, in) != nullptr) lines.emplace_back(line);
+    std::fclose(in);
+    return lines;
+}
+
+// --smooth 4 headless: three pictures between the frames of every two passes, named
+// "PASS.K" after the earlier pass; the frames themselves, the report and the output are
+// those of the run without it, and a --shot of a picture is the picture its line names.
+TEST(Program, SmoothRunDrawsPicturesBetweenTheSameFrames) {
+    ZoneBuilder z;
+    build_scene(z);
+    fs::path dir = fresh_dir("program_smooth");
+    ASSERT_TRUE(write_zone_files(z, dir.string(), 128, 256, 64));
+    FILE* script = std::fopen((dir / "walk.txt").c_str(), "w");
+    ASSERT_NE(script, nullptr);
+    std::fputs("prompt Space\n1 down Up\n12 down Left\n16 up Left\n16 down W\n20 up W\n"
+               "20 up Up\n21 down S\n22 up S\n26 down Tab\n27 up Tab\n40 quit\n",
+               script);
+    std::fclose(script);
+    std::string plain, smooth;
+    ASSERT_EQ(run_korvane(dir, "--script walk.txt --frame-crc plain.crc", &plain), 0) << plain;
+    ASSERT_EQ(run_korvane(dir,
+                          "--smooth 4 --script walk.txt --frame-crc smooth.crc --shot 13.2:p.png "
+                          "--shot 13:f.png",
+                          &smooth),
+              0)
+        << smooth;
+    EXPECT_EQ(smooth, plain);
+    EXPECT_NE(plain.find("Total frames: 40"), std::string::npos) << plain;
+    std::vector<std::string> frames = lines_of(dir / "plain.crc");
+    std::vector<std::string> all = lines_of(dir / "smooth.crc");
+    ASSERT_EQ(frames.size(), 40u);
+    ASSERT_EQ(all.size(), 40u + 39u * 3u);
+    std::vector<std::string> steps;
+    std::string p13;
+    size_t at = 0;
+    for (int pass = 1; pass <= 40; ++pass) {
+        EXPECT_EQ(all[at].rfind(std::to_string(pass) + " ", 0), 0u) << all[at];
+        steps.push_back(all[at++]);
+        for (int k = 1; k < 4 && pass < 40; ++k, ++at) {
+            std::string name = std::to_string(pass) + "." + std::to_string(k) + " ";
+            EXPECT_EQ(all[at].rfind(name, 0), 0u) << all[at];
+            if (pass == 13 && k == 2) p13 = all[at];
+        }
+    }
+    EXPECT_TRUE(steps == frames) << "the frames of the passes are the same";
+    std::vector<uint8_t> picture = read_png_indices((dir / "p.png").string());
+    std::vector<uint8_t> frame = read_png_indices((dir / "f.png").string());
+    ASSERT_EQ(picture.size(), 64000u);
+    ASSERT_EQ(frame.size(), 64000u);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "13.2 %08x\n", crc_of(picture));
+    EXPECT_EQ(p13, expected);
+    std::snprintf(expected, sizeof expected, "13 %08x\n", crc_of(frame));
+    EXPECT_EQ(steps[12], expected);
+    EXPECT_TRUE(picture != frame);
+}
+
 #endif

@@ -1,16 +1,21 @@
 // Zones of random geometry, flags, heights, effects and texture headers, drawn from
 // random places: the renderer ends every frame normally or with its limit message, and
-// (under the sanitizers) never reads or writes outside its buffers and textures.
+// (under the sanitizers) never reads or writes outside its buffers and textures; a
+// picture drawn from a view of the same place is the same frame, and pictures between
+// far places never fail.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 
 #include "fixture.h"
 #include "host/host.h"
+#include "smooth.h"
+#include "world/control.h"
 
 static void random_zone(std::mt19937& rng) {
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -52,11 +57,34 @@ static void random_zone(std::mt19937& rng) {
     for (int i = 0; i < objects; ++i)
         z.object(pick(0, points - 1), pick(-100, 200), pick(0, textures - 1));
     z.install();
+    smooth_allocate();
     for (int f = 0; f < 4; ++f) {
         set_player(pick(-3000, 3000), pick(-3000, 3000), pick(-200, 300),
                    static_cast<int16_t>(pick(-720, 720)), static_cast<int16_t>(pick(-160, 160)),
                    static_cast<int16_t>(pick(0, 200)), pick(64, 1024));
+        std::memset(Pix, 0xEE, 64000);
         draw_frame();
+        // The picture between this frame and itself is this frame: the picture drawn from
+        // a view is the step's renderer. (What a zone without textures leaves undrawn
+        // keeps what each buffer held, so both start alike.)
+        smooth_keep_step();
+        const RenderView& view = smooth_view(smooth_fraction(pick(1, 7), 8));
+        std::memset(view.Pixels, 0xEE, 64000);
+        render_view(view);
+        if (std::memcmp(view.Pixels, Pix, 64000) != 0) {
+            std::fprintf(stderr, "the picture from a view differs from the frame %d\n", f);
+            std::_Exit(2);
+        }
+    }
+    // Pictures between frames far apart: whatever they show, they end normally.
+    for (int f = 0; f < 2; ++f) {
+        smooth_keep_step();
+        set_player(pick(-3000, 3000), pick(-3000, 3000), pick(-200, 300),
+                   static_cast<int16_t>(pick(-720, 720)), static_cast<int16_t>(pick(-160, 160)),
+                   static_cast<int16_t>(pick(0, 200)), pick(64, 1024));
+        animate_world();
+        draw_frame();
+        render_view(smooth_view(smooth_fraction(pick(1, 7), 8)));
     }
 }
 

@@ -65,6 +65,53 @@ bool write_gif(const std::string& path, const TestGif& gif) {
     return EGifCloseFile(file, &error) == GIF_OK && ok;
 }
 
+static ColorMapObject* map_of(const std::vector<uint8_t>& colours) {
+    if (colours.empty()) return nullptr;
+    GifColorType entries[256] = {};
+    for (size_t i = 0; i < 256 && i * 3 + 2 < colours.size(); ++i)
+        entries[i] = {colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2]};
+    return GifMakeMapObject(256, entries);
+}
+
+bool write_animated_gif(const std::string& path, const TestAnimation& gif) {
+    int error = 0;
+    GifFileType* file = EGifOpenFileName(path.c_str(), false, &error);
+    if (!file) return false;
+    EGifSetGifVersion(file, true);
+    ColorMapObject* global = map_of(gif.Colours);
+    bool ok = EGifPutScreenDesc(file, gif.Width, gif.Height, 8, gif.Background, global) == GIF_OK;
+    for (const TestFrame& f : gif.Frames) {
+        if (ok && f.Control) {
+            unsigned char gce[4] = {
+                static_cast<unsigned char>((f.Disposal << 2) | (f.Transparent >= 0 ? 1 : 0)),
+                static_cast<unsigned char>(f.Delay & 0xFF),
+                static_cast<unsigned char>(f.Delay >> 8),
+                static_cast<unsigned char>(f.Transparent >= 0 ? f.Transparent : 0)};
+            ok = EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, 4, gce) == GIF_OK;
+        }
+        ColorMapObject* local = map_of(f.Colours);
+        ok = ok && EGifPutImageDesc(file, f.Left, f.Top, f.Width, f.Height, f.Interlaced, local) ==
+                       GIF_OK;
+        if (local) GifFreeMapObject(local);
+        std::vector<int> order;
+        if (f.Interlaced) {
+            static const int Start[4] = {0, 4, 2, 1}, Step[4] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass)
+                for (int y = Start[pass]; y < f.Height; y += Step[pass]) order.push_back(y);
+        } else {
+            for (int y = 0; y < f.Height; ++y) order.push_back(y);
+        }
+        std::vector<GifPixelType> row(static_cast<size_t>(f.Width));
+        for (int y : order) {
+            if (!ok) break;
+            std::copy_n(f.Pixels.begin() + static_cast<long>(y) * f.Width, f.Width, row.begin());
+            ok = EGifPutLine(file, row.data(), f.Width) == GIF_OK;
+        }
+    }
+    if (global) GifFreeMapObject(global);
+    return EGifCloseFile(file, &error) == GIF_OK && ok;
+}
+
 static void append_bytes(png_structp png, png_bytep data, size_t length) {
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);

@@ -23,6 +23,25 @@ struct TestGif {
 // Writes the picture with giflib's encoder. Returns false on failure.
 bool write_gif(const std::string& path, const TestGif& gif);
 
+// An animated GIF: images placed on a logical screen, each with its own graphic control.
+struct TestFrame {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool Control = true; // a graphic control extension before the image
+    int Disposal = 0;
+    int Delay = 0;
+    int Transparent = -1;
+    bool Interlaced = false;
+    std::vector<uint8_t> Colours; // a local table of 256 entries when not empty
+    std::vector<uint8_t> Pixels;
+};
+struct TestAnimation {
+    int Width = 0, Height = 0;
+    std::vector<uint8_t> Colours; // the global table of 256 entries; none when empty
+    int Background = 0;           // the screen's background colour index
+    std::vector<TestFrame> Frames;
+};
+bool write_animated_gif(const std::string& path, const TestAnimation& gif);
+
 // A picture of random pixels below 2^bits, with a table of random colours.
 TestGif noise_gif(int width, int height, int bits, uint32_t seed);
 // A picture of a few flat rectangles (long runs) with a 256-entry table.

@@ -67,10 +67,13 @@ const char* const FlipreelUsage =
     "\nUsage:\n        FLIPREEL listfile\n\nSee TEXTURES.TXT for details.\n";
 
 TEST_F(ToolDir, UsageWhenTheArgumentCountIsWrong) {
-    for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"a.gif", "b.gif"}}) {
+    // picbake takes one picture or more, flipreel a list or GIF and an optional texture.
+    for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"--dither"}}) {
         RunResult p = picbake(args);
         EXPECT_EQ(p.ExitCode, 1);
         EXPECT_EQ(p.Output, PicbakeUsage);
+    }
+    for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"a", "b", "c"}}) {
         RunResult f = flipreel(args);
         EXPECT_EQ(f.ExitCode, 1);
         EXPECT_EQ(f.Output, FlipreelUsage);
@@ -205,6 +208,66 @@ TEST_F(ToolDir, PicbakeFailuresLeaveNoFileAndTheOldTextureIntact) {
     EXPECT_EQ(r.Output, "Cannot save to TEX file DIR.TEX !\n");
     for (const std::string& name : list_dir(Dir))
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+}
+
+TEST_F(ToolDir, PicbakeBatchConvertsEveryPictureItCan) {
+    auto value = [](int x, int y) { return 1 + (x * 7 + y) % 200; };
+    picture("a.gif", 6, 4, value);
+    picture("c.gif", 3, 5, [](int x, int) { return 40 + x; });
+    picture("cut.gif", 8, 8, [](int, int) { return 1; });
+    std::vector<uint8_t> cut = read_file(path("cut.gif"));
+    write_file(path("cut.gif"), std::vector<uint8_t>(cut.begin(), cut.end() - 6));
+    write_file(path("CUT.TEX"), {'o', 'l', 'd'});
+    // A PNG of the same picture as a.gif.
+    picture("b.gif", 6, 4, value);
+    TestPng png;
+    png.Width = 6;
+    png.Height = 4;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            for (int k = 0; k < 3; ++k)
+                png.Samples.push_back(
+                    static_cast<uint16_t>(shared_colour(16 + value(x, y), k) << 2));
+    ASSERT_TRUE(write_png(path("b.png"), png));
+    std::remove(path("b.gif").c_str());
+
+    RunResult r = picbake({"a.gif", "gone.gif", "b.png", "cut.gif", "c.gif"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Output, "Cannot use GIF file GONE.GIF: file not found!\n"
+                        "Cannot use GIF file CUT.GIF: picture data end early!\n");
+    std::vector<uint8_t> a = read_file(path("A.TEX")), b = read_file(path("B.TEX"));
+    ASSERT_EQ(a.size(), 64u + 24);
+    EXPECT_EQ(a, b);
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 4; ++y) EXPECT_EQ(a[64 + x * 4 + y], mapped(value(x, y)));
+    std::vector<uint8_t> c = read_file(path("C.TEX"));
+    ASSERT_EQ(c.size(), 64u + 15);
+    EXPECT_EQ(c[64 + 5 * 2], mapped(42));
+    EXPECT_EQ(read_file(path("CUT.TEX")), (std::vector<uint8_t>{'o', 'l', 'd'}));
+
+    // All good: no output, exit 0; the textures are those of one picture at a time.
+    r = picbake({"c.gif", "a.gif"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Output, "");
+    EXPECT_EQ(read_file(path("A.TEX")), a);
+    EXPECT_EQ(read_file(path("C.TEX")), c);
+
+    // Two pictures for one texture name: the first one keeps it.
+    r = picbake({"a.gif", "A.bmp", "c.gif"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Output, "Cannot save to TEX file A.TEX: made from A.GIF already!\n");
+    EXPECT_EQ(read_file(path("A.TEX")), a);
+
+    // Without the palette nothing can be converted.
+    ASSERT_EQ(std::remove(path("PALETTE.PAL").c_str()), 0);
+    std::remove(path("A.TEX").c_str());
+    std::remove(path("C.TEX").c_str());
+    r = picbake({"gone.gif", "a.gif", "c.gif"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Output, "Cannot use GIF file GONE.GIF: file not found!\n"
+                        "Cannot open PAL file PALETTE.PAL!\n");
+    EXPECT_FALSE(file_exists(path("A.TEX")));
+    EXPECT_FALSE(file_exists(path("C.TEX")));
 }
 
 // ---- flipreel ----

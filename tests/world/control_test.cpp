@@ -2,6 +2,7 @@
 // gravity with floor and ceiling, the view keys, the mouse and the angles and rays.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "engine.h"
@@ -338,20 +339,84 @@ TEST_F(Control, MouseIsIgnoredWhileSteeringIsOff) {
     EXPECT_EQ(ThePlayer.X, before.X);
 }
 
-TEST_F(Control, MHeldDownSwitchesSteeringEveryFrame) {
-    press(KEY_M);
-    std::vector<int> seen;
+TEST_F(Control, MSwitchesSteeringOncePerPress) {
     MousePresent = 1;
-    for (int i = 0; i < 4; ++i) {
+    std::vector<int> seen;
+    press(KEY_M);
+    KeyPressed[KEY_M] = 1; // as the handler marks a key that went down
+    for (int i = 0; i < 10; ++i) {
         player_control();
         seen.push_back(MouseSteering);
     }
-    EXPECT_EQ(seen, (std::vector<int>{1, 0, 1, 0}));
+    EXPECT_EQ(seen, std::vector<int>(10, 1)); // held for 10 frames: switched once
+    release(KEY_M);
+    frames(2);
+    EXPECT_EQ(MouseSteering, 1);
+    press(KEY_M); // the next press switches back, even when the handler was not asked
+    frames(3);
+    EXPECT_EQ(MouseSteering, 0);
+    release(KEY_M);
+    // Down and up again between two frames: one switch.
+    KeyPressed[KEY_M] = 1;
+    frames(2);
+    EXPECT_EQ(MouseSteering, 1);
+    // Released and pressed again between two frames while held before: a second press.
+    press(KEY_M);
+    frames(1);
+    EXPECT_EQ(MouseSteering, 0);
+    KeyPressed[KEY_M] = 1;
+    frames(1);
+    EXPECT_EQ(MouseSteering, 1);
+    release(KEY_M);
+    frames(1);
+    // Without a mouse a press leaves steering off.
     MousePresent = 0;
-    player_control();
+    KeyPressed[KEY_M] = 1;
+    frames(1);
     EXPECT_EQ(MouseSteering, 0);
-    player_control();
+    KeyPressed[KEY_M] = 1;
+    frames(1);
     EXPECT_EQ(MouseSteering, 0);
+}
+
+TEST_F(Control, AKeyTappedBetweenTwoFramesActsInOne) {
+    const struct {
+        uint8_t Key;
+        Fixed Player::*Field;
+        Fixed Once; // after the frame of the tap
+    } cases[] = {
+        {UP, &Player::ForwardSpeed, F(16)},
+        {DOWN, &Player::ForwardSpeed, F(-16)},
+        {LEFT, &Player::TurnSpeed, F(6)},
+        {RIGHT, &Player::TurnSpeed, F(-6)},
+        {TAB, &Player::ClimbSpeed, F(20)},
+        {PAD_STAR, &Player::ShadeDistance, F(176)},
+        {PAD_SLASH, &Player::ShadeDistance, F(144)},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        KeyPressed[c.Key] = 1; // went down and up again: KeyState is 0
+        player_control();
+        EXPECT_EQ(ThePlayer.*c.Field, c.Once) << int(c.Key);
+        EXPECT_EQ(KeyPressed[c.Key], 0) << int(c.Key); // seen
+        Player after = ThePlayer;
+        player_control(); // the next frame: no key
+        if (c.Field == &Player::ShadeDistance)
+            EXPECT_EQ(ThePlayer.ShadeDistance, after.ShadeDistance) << int(c.Key);
+        else
+            EXPECT_NE(ThePlayer.*c.Field, c.Once) << int(c.Key);
+    }
+    // The view keys step once.
+    for (auto [key, horizon, look] : {std::tuple<uint8_t, int, int>{KEY_W, 108, 0},
+                                      {KEY_X, 92, 0},
+                                      {KEY_A, 100, 8},
+                                      {KEY_D, 100, -8}}) {
+        SetUp();
+        KeyPressed[key] = 1;
+        frames(3);
+        EXPECT_EQ(ThePlayer.HorizonRow, horizon) << int(key);
+        EXPECT_EQ(ThePlayer.LookOffset, look) << int(key);
+    }
 }
 
 TEST_F(Control, MouseMotionSteersBeyondItsThresholds) {

@@ -113,7 +113,7 @@ TEST_F(EngineRun, MissingFilesEndWithTheirMessage) {
     ::unlink("KORVANE.ZON");
     run = run_engine("--headless --frames 5");
     EXPECT_EQ(run.Code, 1);
-    EXPECT_NE(run.Output.find("Cannot open zone file!\n"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("There is no KORVANE.ZON in "), std::string::npos) << run.Output;
 }
 
 std::vector<uint8_t> file_bytes(const std::string& name) {
@@ -221,7 +221,9 @@ TEST_F(EngineRun, StartAndZoneOptionsRefuseWhatCannotBe) {
     for (const auto& c : bad) {
         run = run_engine(std::string("--headless --frames 2 --start ") + c.Value);
         EXPECT_EQ(run.Code, 1) << c.Value;
-        EXPECT_EQ(run.Output.rfind(std::string("korvane: ") + c.Message + "\n", 0), 0u)
+        EXPECT_EQ(
+            run.Output.rfind(std::string("korvane: ") + c.Message + "; try 'korvane --help'\n", 0),
+            0u)
             << run.Output;
     }
 }

@@ -18,6 +18,7 @@ std::string TestConsole;
 TestMouse Mouse;
 
 volatile uint8_t KeyState[256];
+volatile uint8_t KeyPressed[256];
 volatile uint8_t LastKey;
 uint8_t MousePresent = 0;
 uint8_t MouseSteering = 0;
@@ -115,6 +116,8 @@ void test_world_reset() {
     SinCos = SineTable;
     for (auto& k : KeyState) k = 0;
     KeyState[1] = 0xFF;
+    for (auto& k : KeyPressed) k = 0;
+    SteeringKeyWasDown = 0;
     QuitFlag = 0;
     MousePresent = MouseSteering = 0;
     MouseThresholdX = MouseThresholdY = 32;

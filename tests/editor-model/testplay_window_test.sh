@@ -1,0 +1,80 @@
+#!/bin/bash
+# Test play in real windows under a private Xvfb: the editor opens the demo zone, F9
+# opens the engine's window on it, Escape there ends the engine, and the editor goes on
+# (Alt+X then ends it normally, the zone unchanged).
+# Usage: testplay_window_test.sh ZONEDIT DEMO_DIR WORKDIR
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+zonedit=$1
+demo=$2
+work=$3
+rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
+cp "$demo"/*.TEX "$demo"/KORVANE.ZON "$demo"/PALETTE.PAL "$demo"/MATH.TBL . || exit 1
+
+xvfb_pid=
+editor_pid=
+engine_pid=
+cleanup() {
+    [ -n "$engine_pid" ] && kill "$engine_pid" 2>/dev/null
+    [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    echo "--- editor errors"; cat err.txt 2>/dev/null
+    exit 1
+}
+
+. "$here/../xvfb.sh"
+start_xvfb || fail "Xvfb did not start"
+
+# Polls for a window by its title for up to 10 seconds (a search that races a window
+# being made is simply tried again).
+find_window() {
+    for _ in $(seq 100); do
+        _w=$(xdotool search --name "$1" 2>/dev/null | head -1)
+        [ -n "$_w" ] && { echo "$_w"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+"$zonedit" KORVANE.ZON >out.txt 2>err.txt </dev/null &
+editor_pid=$!
+win=$(find_window '^Zone Editor$')
+[ -n "$win" ] || fail "no editor window"
+timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the editor"
+sleep 0.3
+engine=
+for _ in 1 2 3; do # a key sent while the focus is still moving is tried again
+    timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool mousemove --window "$win" 210 245
+    sleep 0.2
+    xdotool key F9
+    engine=$(find_window '^Korvane$') && break
+done
+[ -n "$engine" ] || fail "F9 opened no engine window"
+engine_pid=$(xdotool getwindowpid "$engine" 2>/dev/null)
+timeout 10 xdotool windowfocus --sync "$engine" || fail "cannot focus the engine"
+sleep 0.3
+xdotool key space # past the start-up prompt
+sleep 0.5
+xdotool key Escape
+for _ in $(seq 100); do
+    xdotool search --name '^Korvane$' >/dev/null 2>&1 || break
+    sleep 0.05
+done
+xdotool search --name '^Korvane$' >/dev/null 2>&1 && fail "the engine did not end on Escape"
+engine_pid=
+kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended with the engine"
+timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the editor again"
+sleep 0.2
+xdotool key alt+x
+for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.05; done
+wait "$editor_pid"
+status=$?
+editor_pid=
+[ "$status" = 0 ] || fail "the editor's exit code $status"
+cmp KORVANE.ZON "$demo"/KORVANE.ZON || fail "the zone file changed"
+echo "test play window test passed"
