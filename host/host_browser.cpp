@@ -143,6 +143,13 @@ EM_JS(int, page_pointer_locked, (), {
     return canvas && document.pointerLockElement == canvas ? 1 : 0;
 });
 
+// The display's rate in Hz as the page has measured it from its animation frames, 0
+// when it has not.
+EM_JS(int, page_display_rate, (), {
+    var rate = Module['korvaneDisplayRate'];
+    return rate > 0 ? Math.round(rate) : 0;
+});
+
 // clang-format on
 
 // ---- state ----------------------------------------------------------------------------
@@ -491,7 +498,7 @@ void window_present() {
 }
 
 int window_display_rate() {
-    return 0; // the page draws with the browser's animation frames, whose rate it does not say
+    return page_display_rate();
 }
 
 void window_idle() {

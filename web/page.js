@@ -5,7 +5,8 @@
 //
 // URL parameters: script=URL (an input script, as --script), crc=1 (a line "FILE CRC" in
 // #shots for each shot, and "done N" when the run ends), fps=N, frames=N, bench=1,
-// scale=nearest (the browser's nearest-neighbour scaling instead of sharp),
+// scale=nearest (the browser's nearest-neighbour scaling instead of sharp), smooth=N
+// and shot=N[.K]:FILE.png (as --smooth and --shot; shot may be given several times),
 // record=1 (the run's input as a script in #record when it ends), zone=URL (a zone
 // file, fetched with the palette and textures it names from beside it; with files of
 // the user's own, the name of the one to show) and start=X,Y[,ANGLE] (as --start).
@@ -19,6 +20,27 @@
   // The user's zone: {files: [{name, bytes}], zone: NAME}, or null for the demo.
   let userZone = null;
   let zoneFetched = false;  // ?zone= has been fetched into userZone (or has failed)
+
+  // The display's refresh rate, from the time between animation frames (the median of
+  // four), rounded to whole hertz; 0 until it is known. The engine draws as many
+  // pictures a frame as the display shows in a frame's time.
+  let displayRate = 0;
+  const rateMeasured = new Promise((resolve) => {
+    const times = [];
+    function tick(now) {
+      times.push(now);
+      if (times.length < 5) {
+        requestAnimationFrame(tick);
+        return;
+      }
+      const gaps = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
+      const gap = gaps[gaps.length >> 1];
+      displayRate = gap > 0 ? Math.round(1000 / gap) : 60;
+      resolve(displayRate);
+    }
+    requestAnimationFrame(tick);
+    setTimeout(() => resolve(displayRate), 1000);  // a page out of sight draws no frames
+  });
 
   function appendLine(element, line) {
     element.textContent += line + '\n';
@@ -191,9 +213,10 @@
     }
     const zone = userZone;
     if (zone && zone.zone) args.push('--zone', zone.zone);
-    for (const name of ['fps', 'frames', 'start']) {
+    for (const name of ['fps', 'frames', 'start', 'smooth']) {
       if (params.get(name)) args.push('--' + name, params.get(name));
     }
+    for (const shot of params.getAll('shot')) args.push('--shot', shot);
     if (params.get('bench') === '1') args.push('--bench');
     if (params.get('record') === '1') args.push('--record', '/run/record.txt');
 
@@ -212,7 +235,18 @@
       },
       onCaptureHint: (show) => { $('hint').hidden = !show; },
       toggleFullscreen: toggleFullscreen,
-      preRun: [(m) => prepare(m.FS, scriptText, zone)],
+      korvaneDisplayRate: displayRate,
+      preRun: [(m) => {
+        prepare(m.FS, scriptText, zone);
+        // The engine asks for the display's rate as it starts: it waits for the count.
+        if (displayRate === 0) {
+          m.addRunDependency('display-rate');
+          rateMeasured.then((rate) => {
+            m.korvaneDisplayRate = rate;
+            m.removeRunDependency('display-rate');
+          });
+        }
+      }],
       onExit: (code) => {
         module.korvaneEnded = true;
         if (run !== runs) return;

@@ -24,6 +24,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import browser  # noqa: E402
 
 BENCH = re.compile(r"Bench: (\d+) frames in ([0-9.]+) s")
+PACED = re.compile(r"\(([0-9.]+) s of sleep for the frame rate left out\)")
 
 
 def bench_line(text, where):
@@ -92,8 +93,33 @@ def main():
 
         frames, seconds = bench_line(
             page_run(page, server, "script=t/walk/paced.txt&fps=60&bench=1"), "the page")
-        print("paced at 60 frames a second: %d frames in %.2f s, %.1f frames/s"
-              % (frames, seconds, frames / seconds))
+        paced = PACED.search(page.evaluate("document.getElementById('console').textContent"))
+        slept = float(paced.group(1)) if paced else 0.0
+        print("paced at 60 frames a second: %d frames in %.2f s, %.1f frames/s (%.2f s of it "
+              "drawing)" % (frames, seconds + slept, frames / (seconds + slept), seconds))
+
+        # As a visitor walks the demo: smooth motion at the display's rate, for 5 s.
+        page.navigate(server.url("index.html?bench=1"))
+        page.wait_for("document.body && document.getElementById('console').textContent"
+                      ".includes('memory available')", 60, "the prompt")
+        page.key("Space", " ", True)
+        page.key("Space", " ", False)
+        page.wait_for("document.getElementById('screen').dataset.screen === '320x200'", 60,
+                      "the walk")
+        page.key("ArrowLeft", "ArrowLeft", True)
+        time.sleep(5)
+        page.key("ArrowLeft", "ArrowLeft", False)
+        page.key("Escape", "Escape", True)
+        page.key("Escape", "Escape", False)
+        page.wait_for("document.body.dataset.state === 'ended'", 60, "the end")
+        text = page.evaluate("document.getElementById('console').textContent")
+        frames, seconds = bench_line(text, "the page")
+        paced = PACED.search(text)
+        slept = float(paced.group(1)) if paced else 0.0
+        print("the demo as a visitor walks it (turning, smooth motion at the display's rate): "
+              "%d steps in %.2f s, %.1f steps/s, drawing %.1f %% of the time"
+              % (frames, seconds + slept, frames / (seconds + slept),
+                 100 * seconds / (seconds + slept)))
     finally:
         page.close()
         server.close()

@@ -136,7 +136,8 @@ def press(page, code, key=None, modifiers=0):
 # ---- the checks -------------------------------------------------------------------------
 
 def walks(corpus):
-    """(name, zone, script text, frame CRCs by pass) of every walk of the corpus."""
+    """(name, zone, script text, smooth, frame CRCs by picture: "PASS" or "PASS.K") of every
+    walk of the corpus."""
     found = []
     for name in sorted(os.listdir(corpus)):
         if not name.endswith(".walk"):
@@ -144,15 +145,20 @@ def walks(corpus):
         with open(os.path.join(corpus, name)) as f:
             text = f.read()
         zone = re.search(r"^# zone: *(\S+)", text, re.M).group(1)
-        check(not re.search(r"^# options:", text, re.M), name + ": walks with options are not "
-              "played in the page")
+        options = re.search(r"^# options: *(.*)$", text, re.M)
+        options = options.group(1).split() if options else []
+        smooth = 1
+        if options:
+            check(len(options) == 2 and options[0] == "--smooth", name + ": the page plays "
+                  "walks with --smooth N, not with " + " ".join(options))
+            smooth = int(options[1])
         crcs = {}
         with open(os.path.join(corpus, name[:-5] + ".crc")) as f:
             for line in f:
                 words = line.split()
                 if words[0] != "exit":
-                    crcs[int(words[0])] = words[1].upper()
-        found.append((name[:-5], zone, text, crcs))
+                    crcs[words[0]] = words[1].upper()
+        found.append((name[:-5], zone, text, smooth, crcs))
     return found
 
 
@@ -167,15 +173,27 @@ def with_shots(text, name, step):
 
 
 def check_pictures(args, page, server):
-    for name, zone, text, crcs in walks(args.corpus):
+    for name, zone, text, smooth, crcs in walks(args.corpus):
         script, passes = with_shots(text, name, 23)
         with open(os.path.join(args.work, name + ".txt"), "w") as f:
             f.write(script)
+        pictures = ["%d" % p for p in passes]
+        native_args, query = [], "script=t/work/%s.txt&crc=1&fps=0" % name
+        if smooth > 1:
+            # The pictures between frames too, by --shot N.K.
+            native_args += ["--smooth", str(smooth)]
+            query += "&smooth=%d" % smooth
+            for p in passes[::3]:
+                for k in range(1, smooth):
+                    picture = "%d.%d" % (p, k)
+                    native_args += ["--shot", "%s:%s-%s.png" % (picture, name, picture)]
+                    query += "&shot=%s:%s-%s.png" % (picture, name, picture)
+                    pictures.append(picture)
         zone_dir = args.demo if zone == "demo" else os.path.join(args.zones, zone)
         stdout, code, native = native_run(args.korvane, zone_dir,
-                                          os.path.join(args.work, "native-" + name), script)
+                                          os.path.join(args.work, "native-" + name), script,
+                                          native_args)
         check(code == 0, "%s: the native run ended with %d:\n%s" % (name, code, stdout))
-        query = "script=t/work/%s.txt&crc=1&fps=0" % name
         if zone != "demo":
             query += "&zone=t/zones/%s/KORVANE.ZON" % zone
         open_page(page, server, query)
@@ -186,16 +204,17 @@ def check_pictures(args, page, server):
               % (name, done, frames_drawn(stdout)))
         check(sorted(shots) == sorted(native), "%s: shots %s in the page, %s natively"
               % (name, sorted(shots), sorted(native)))
-        for p in passes:
-            file = "%s-%04d.png" % (name, p)
-            check(shots[file] == native[file], "%s: pass %d is %s in the page, %s natively"
-                  % (name, p, shots[file], native[file]))
-            check(shots[file] == crcs[p], "%s: pass %d is %s in the page, %s in the corpus"
-                  % (name, p, shots[file], crcs[p]))
-        print("pictures: %s: %d shots and %d frames as natively" % (name, len(passes), done))
+        for picture in pictures:
+            file = "%s-%s.png" % (name, picture if "." in picture else "%04d" % int(picture))
+            check(shots[file] == native[file], "%s: picture %s is %s in the page, %s natively"
+                  % (name, picture, shots[file], native[file]))
+            check(shots[file] == crcs[picture], "%s: picture %s is %s in the page, %s in the "
+                  "corpus" % (name, picture, shots[file], crcs[picture]))
+        print("pictures: %s: %d shots and %d frames as natively" % (name, len(pictures), done))
 
     # The paced path (frames shown at animation frames) draws the same pictures.
-    name, zone, text, crcs = [w for w in walks(args.corpus) if w[1] == "demo"][0]
+    name, zone, text, smooth, crcs = [w for w in walks(args.corpus)
+                                      if w[1] == "demo" and w[3] == 1][0]
     short = "\n".join(line for line in text.splitlines()
                       if not line.split() or not line.split()[0].isdigit()
                       or int(line.split()[0]) < 30)
@@ -205,8 +224,9 @@ def check_pictures(args, page, server):
     open_page(page, server, "script=t/work/paced.txt&crc=1&fps=60")
     wait_ended(page, "the paced run")
     shots, done = page_shots(page)
-    check(done == 30 and shots.get("paced-20.png") == crcs[20],
-          "paced at 60 frames a second: %s, %s frames; the corpus has %s" % (shots, done, crcs[20]))
+    check(done == 30 and shots.get("paced-20.png") == crcs["20"],
+          "paced at 60 frames a second: %s, %s frames; the corpus has %s"
+          % (shots, done, crcs["20"]))
     print("pictures: paced by animation frames, the same picture")
 
 
@@ -352,7 +372,7 @@ def check_keys(args, page, server):
 
 def check_zones(args, page, server):
     scene = os.path.join(args.zones, "scene")
-    walk = [w for w in walks(args.corpus) if w[1] == "scene"][0]
+    walk = [w for w in walks(args.corpus) if w[1] == "scene" and w[3] == 1][0]
     script, passes = with_shots(walk[2], "zone", 41)
     with open(os.path.join(args.work, "zone.txt"), "w") as f:
         f.write(script)
