@@ -59,14 +59,17 @@ bench-web: web
 # The suite runs twice: as built for users, then under AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/), there without the window tests. Both halves
 # run even when the first fails.
+# No test reads the user's config files (~/.config/korvane): they get an empty directory.
+TEST_CONFIG = XDG_CONFIG_HOME=$(CURDIR)/build/test-config
 test: build build-asan
-	@status=0; \
-	(cd build && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)) || status=1; \
-	(cd build-asan && ctest --output-on-failure -j $(JOBS) -LE 'window|nosan' $(CTEST_ARGS)) || status=1; \
+	@mkdir -p build/test-config; status=0; \
+	(cd build && $(TEST_CONFIG) ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)) || status=1; \
+	(cd build-asan && $(TEST_CONFIG) ctest --output-on-failure -j $(JOBS) -LE 'window|nosan' $(CTEST_ARGS)) || status=1; \
 	exit $$status
 
 test-asan: build-asan
-	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE nosan $(CTEST_ARGS)
+	@mkdir -p build/test-config
+	cd build-asan && $(TEST_CONFIG) ctest --output-on-failure -j $(JOBS) -LE nosan $(CTEST_ARGS)
 
 # The frame corpus's checksums written again from the walks (docs/corpus.md): only on
 # purpose, when frames are meant to change; the changed .crc files are then reviewed
