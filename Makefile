@@ -6,7 +6,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev \
             emscripten node-acorn chromium python3 clang-format-14
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build build-asan demo web serve test test-asan corpus bench fuzz format format-check clean
+.PHONY: all deps build build-asan demo web serve bench-web test test-asan corpus bench fuzz format format-check clean
 
 all: build
 
@@ -51,6 +51,10 @@ web: build
 
 serve: web
 	python3 -m http.server -d build-web/www --bind 127.0.0.1 $(WEB_PORT)
+
+# The page's figures in headless Chromium beside the native engine's (docs/web.md).
+bench-web: web
+	python3 bench/web/web_bench.py build-web/www build/bin/korvane build/demo tests/corpus/demo_tour.walk
 
 # The suite runs twice: as built for users, then under AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/), there without the window tests. Both halves
