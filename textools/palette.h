@@ -57,9 +57,13 @@ class ColourMatcher {
     const uint8_t* palette() const { return Palette; }
 
   private:
+    static constexpr int CANDIDATES = 240; // entries 16 to 255
     uint8_t search(int red, int green, int blue) const;
     ColourMetric Metric;
     uint8_t Palette[PALETTE_BYTES];
-    float Lab[256][3];
+    // The candidates' components side by side, so that the distances to all of them are
+    // worked out together.
+    alignas(64) int32_t Rgb[3][CANDIDATES];
+    alignas(64) float Lab[3][CANDIDATES];
     std::vector<uint8_t> Known; // 0 until searched (the answers are 16 to 255)
 };
