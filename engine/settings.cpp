@@ -9,6 +9,7 @@
 #include "bindings.h"
 #include "common/config_file.h"
 #include "script.h"
+#include "smooth.h"
 
 namespace {
 
@@ -21,6 +22,10 @@ struct EngineSetting {
 // The settings of the engine itself, after the window's.
 const EngineSetting Settings[] = {
     {"fps", "12", "frames a second in the window (0: as fast as it goes); headless never waits"},
+    {"smooth", "auto",
+     "pictures a frame in the window: auto (as many as the display shows in a frame's time) "
+     "or 1 to 1000 (1: each frame alone, as the engine always drew); headless runs and "
+     "scripts draw one unless --smooth asks"},
     {"mouse-sensitivity", "1", "a factor on the mouse's motion while it steers (0.05 to 20)"},
     {"mouse-invert", "off", "on: pushing the mouse away walks backward, free look upside down"},
     {"mouse-steering", "on", "the mouse steers from the start (M switches it)"},
@@ -56,6 +61,21 @@ int settings_apply(EngineSettings* settings, const std::string& name, const std:
             fps > 1000)
             return bad(error, "a whole number from 0 to 1000", value);
         settings->Window.Fps = int(fps);
+        return 1;
+    }
+    if (name == "smooth") {
+        char* end = nullptr;
+        errno = 0;
+        long pictures = std::strtol(value.c_str(), &end, 10);
+        if (value == "auto") {
+            settings->Smooth = 0;
+            return 1;
+        }
+        if (value.empty() || value[0] == '+' || value[0] == '-' || errno != 0 || *end != 0 ||
+            pictures < 1 || pictures > SMOOTH_MAX)
+            return bad(error, "auto or a whole number from 1 to " + std::to_string(SMOOTH_MAX),
+                       value);
+        settings->Smooth = int(pictures);
         return 1;
     }
     if (name == "mouse-sensitivity") {
@@ -118,8 +138,9 @@ std::string settings_default_text() {
         text += "\n" + config_comment(help) + name + " = " + value + "\n";
     };
     add(Settings[0].Name, Settings[0].Default, Settings[0].Help);
+    add(Settings[1].Name, Settings[1].Default, Settings[1].Help);
     text += "\n# The mouse.\n";
-    for (size_t i = 1; i < sizeof Settings / sizeof Settings[0]; ++i)
+    for (size_t i = 2; i < sizeof Settings / sizeof Settings[0]; ++i)
         add(Settings[i].Name, Settings[i].Default, Settings[i].Help);
     text += "\n" + config_comment("The keys: each action takes one or more keys by the names "
                                   "input scripts use (Up, LAlt, KpStar, Q, F1, Kp8, LShift, "

@@ -1,5 +1,5 @@
 // korvane's settings, by name: the window's (those of every program, host_window_settings),
-// fps, the mouse's and the key bindings. They come from korvane.cfg files (the user's,
+// fps and smooth, the mouse's and the key bindings. They come from korvane.cfg files (the user's,
 // then the current directory's) and, for the window and fps, the command line, which
 // overrides both. With no file, every setting is the classic behaviour.
 #pragma once
@@ -10,6 +10,7 @@
 
 struct EngineSettings {
     HostConfig Window;              // the window settings and Fps
+    int Smooth = 0;                 // pictures a frame in the window; 0 = the display's rate
     double MouseSensitivity = 1.0;  // a factor on the mickeys of the user's mouse
     bool MouseInvert = false;       // the vertical motion turned round
     bool MouseSteering = true;      // the mouse steers from the start (when there is one)

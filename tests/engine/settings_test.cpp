@@ -67,6 +67,7 @@ TEST_F(Settings, EachLineSetsItsSetting) {
                    "shot-scale = 5\n"
                    "shot_dir = ~/shots\n"
                    "fps = 24\n"
+                   "smooth = 3\n"
                    "mouse-sensitivity = 0.5\n"
                    "mouse-invert = on\n"
                    "mouse-steering = off\n"
@@ -85,6 +86,7 @@ TEST_F(Settings, EachLineSetsItsSetting) {
     EXPECT_EQ(s.Window.ShotScale, 5);
     EXPECT_EQ(s.Window.ShotDirectory, std::string(std::getenv("HOME")) + "/shots");
     EXPECT_EQ(s.Window.Fps, 24);
+    EXPECT_EQ(s.Smooth, 3);
     EXPECT_EQ(s.MouseSensitivity, 0.5);
     EXPECT_TRUE(s.MouseInvert);
     EXPECT_FALSE(s.MouseSteering);
@@ -115,6 +117,7 @@ TEST_F(Settings, ALineItCannotUseIsNamedWithItsFile) {
          "1: window needs WxH (at least 320x200, at most 16384x16384) or auto, not '100x100'"},
         {"fps = -1\n", "1: fps needs a whole number from 0 to 1000, not '-1'"},
         {"fps = 12.5\n", "1: fps needs a whole number from 0 to 1000, not '12.5'"},
+        {"smooth = 0\n", "1: smooth needs auto or a whole number from 1 to 1000, not '0'"},
         {"mouse-sensitivity = 0\n", "1: mouse-sensitivity needs a number from 0.05 to 20, not '0'"},
         {"mouse-sensitivity = fast\n",
          "1: mouse-sensitivity needs a number from 0.05 to 20, not 'fast'"},
@@ -152,6 +155,7 @@ TEST_F(Settings, TheWrittenConfigHoldsEveryDefault) {
     EXPECT_EQ(loaded.Window.ShotScale, defaults.Window.ShotScale);
     EXPECT_EQ(loaded.Window.ShotDirectory, defaults.Window.ShotDirectory);
     EXPECT_EQ(loaded.Window.Fps, defaults.Window.Fps);
+    EXPECT_EQ(loaded.Smooth, defaults.Smooth);
     EXPECT_EQ(loaded.MouseSensitivity, defaults.MouseSensitivity);
     EXPECT_EQ(loaded.MouseInvert, defaults.MouseInvert);
     EXPECT_EQ(loaded.MouseSteering, defaults.MouseSteering);
@@ -165,7 +169,7 @@ TEST_F(Settings, TheWrittenConfigHoldsEveryDefault) {
     int window = 0, actions = 0;
     host_window_settings(&window);
     key_actions(&actions);
-    EXPECT_EQ(int(entries.size()), window + 5 + actions);
+    EXPECT_EQ(int(entries.size()), window + 6 + actions);
     for (size_t i = 0; i < text.size();) {
         size_t end = text.find('\n', i);
         EXPECT_LE(end - i, 80u) << text.substr(i, end - i);
