@@ -277,6 +277,7 @@ int run_editor(int argc, char** argv) {
     bool headless = false;
     const char* script = nullptr;
     const char* zone_file = nullptr;
+    bool write_config = false, force = false, no_config = false;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         std::string window_error;
@@ -302,11 +303,20 @@ int run_editor(int argc, char** argv) {
                         "  --script FILE  take mouse and keyboard input from FILE\n"
                         "  --help         show this text\n"
                         "  --version      show the version\n"
+                        "  --no-config    read no zonedit.cfg\n"
+                        "  --write-config write ~/.config/korvane/zonedit.cfg with every\n"
+                        "                 setting at its default (--force: over one there)\n"
                         "  FILE.ZON       open that zone at start, as Load does (the editor\n"
                         "                 works in the zone's directory)\n"
                         "The window:\n%s",
                         Usage, platform_window_help().c_str());
             return 0;
+        } else if (!std::strcmp(a, "--write-config")) {
+            write_config = true;
+        } else if (!std::strcmp(a, "--force")) {
+            force = true;
+        } else if (!std::strcmp(a, "--no-config")) {
+            no_config = true;
         } else if (!std::strcmp(a, "--version")) {
             std::printf("zonedit " ZONEDIT_VERSION "\n");
             return 0;
@@ -316,6 +326,24 @@ int run_editor(int argc, char** argv) {
             std::fprintf(stderr, "zonedit: unknown argument '%s'; %s\n", a, Usage);
             return 1;
         }
+    }
+
+    if (force && !write_config) {
+        std::fprintf(stderr, "zonedit: --force goes with --write-config; %s\n", Usage);
+        return 1;
+    }
+    if (write_config) {
+        std::string path, error;
+        if (!platform_write_settings(force, &path, &error)) {
+            std::fprintf(stderr, "zonedit: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("Wrote %s\n", path.c_str());
+        return 0;
+    }
+    if (std::string error; !platform_load_settings(!no_config, &error)) {
+        std::fprintf(stderr, "zonedit: %s\n", error.c_str());
+        return 1;
     }
 
     if (script) {

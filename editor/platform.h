@@ -13,6 +13,13 @@ bool platform_open(bool headless);
 // platform_open: 1 used (*i advanced past its value), 0 not one, -1 bad (error says why).
 int platform_window_option(int argc, char** argv, int* i, std::string* error);
 std::string platform_window_help(); // one line per window setting
+// The settings: the config files (zonedit.cfg, the user's then the current directory's;
+// when read_files), then the command line's window options over them. False with
+// *error "FILE:LINE: what" on a line that cannot be used.
+bool platform_load_settings(bool read_files, std::string* error);
+// --write-config: every setting at its default, explained, in the user's zonedit.cfg
+// (*path); an existing one only when replace.
+bool platform_write_settings(bool replace, std::string* path, std::string* error);
 void platform_close();
 bool platform_headless();                       // opened without a window
 uint8_t* platform_pixels();                     // 640 x 480 colour indices
