@@ -6,8 +6,8 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev \
             emscripten node-acorn chromium python3 clang-format-14 dpkg-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build build-asan demo web serve bench-web test test-asan corpus bench fuzz format format-check \
-        install package clean
+.PHONY: all deps build build-asan demo web serve bench-web test test-asan corpus bench bench-window fuzz \
+        format format-check install package clean
 
 all: build
 
@@ -93,6 +93,10 @@ bench: build
 	cmake --build build --target benchmarks -j $(JOBS)
 	build/bin/render_bench
 	build/bin/gif_bench
+
+# The window's processor time under Xvfb: smooth motion against --fps 60 (a minute or so).
+bench-window: build
+	bash bench/smooth/window_cpu.sh build/bin/korvane build/demo
 
 # The programs, the demo, the docs, the manual pages and the desktop entry under PREFIX
 # (bin/, share/korvane/, share/doc/korvane/, share/man/man1/, share/applications/);

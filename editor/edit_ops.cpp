@@ -155,8 +155,7 @@ void add_wall() {
     ListCount = WallCount;
 }
 
-// The length of every wall ending on point p, as a new wall's is computed.
-static void measure_walls_of(int16_t p) {
+void measure_walls_of(int16_t p) {
     for (int i = 0; i < WallCount; ++i) {
         Wall& w = Walls[i];
         if (w.Point1 != p && w.Point2 != p) continue;
@@ -164,6 +163,22 @@ static void measure_walls_of(int16_t p) {
         const double dy = double(Points[w.Point2].Y) - double(Points[w.Point1].Y);
         w.Length = std::sqrt(dx * dx + dy * dy);
     }
+}
+
+bool move_point(int16_t p, int x, int y) {
+    if (p < 0 || p >= PointCount) return false;
+    if (x < 0 || x > 8192 || y < 0 || y > 8192) {
+        show_message("The map goes from 0 to 8192");
+        return false;
+    }
+    for (int16_t i = 0; i < PointCount; ++i)
+        if (i != p && Points[i].X == x && Points[i].Y == y) {
+            show_message(record_name(KIND_POINT, i) + " is already there");
+            return false;
+        }
+    Points[p].X = int16_t(x), Points[p].Y = int16_t(y);
+    measure_walls_of(p);
+    return true;
 }
 
 // The outline of a point being moved: the point and its walls in yellow.

@@ -329,7 +329,9 @@ int main(int argc, char** argv) {
     host_set_key_map(key_bindings_map());
 
     // Pictures a frame: what was asked; else in the window, as many as the display shows
-    // in a frame's time (60 a second when it does not say); headless and scripted, one.
+    // in a frame's time (60 a second when it does not say), never more, so that waiting
+    // for the display does not slow the world (a rate given as 59 stands for 59.94);
+    // headless and scripted, one.
     if (smooth == 0) {
         smooth = 1;
         if (!session.Headless && !session.HaveScript && settings.Smooth > 0) {
@@ -337,7 +339,7 @@ int main(int argc, char** argv) {
         } else if (!session.Headless && !session.HaveScript && host.Fps > 0) {
             int rate = host_display_rate();
             if (rate <= 0) rate = 60;
-            smooth = std::clamp<long>((rate + host.Fps / 2) / host.Fps, 1, SMOOTH_MAX);
+            smooth = std::clamp<long>((rate + 1) / host.Fps, 1, SMOOTH_MAX);
         }
     }
     Setup.Smooth = static_cast<int32_t>(smooth);

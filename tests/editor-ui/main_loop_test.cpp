@@ -506,3 +506,19 @@ TEST_F(MapWork, TheRubberBandShowsAndAClickOutsideTheMapGivesTheWallUp) {
     EXPECT_GT(yellow, 40) << "the band from the first point to the pointer is on the screen";
     EXPECT_TRUE(filled(230, 246, 260, 246, BLACK)) << "and gone with the wall";
 }
+
+TEST_F(MapWork, ACoordinateIsTypedInThePointsList) {
+    run("key 3\nclick 210 245\nclick 242 245");
+    const int row = panel_row_y(0) + 4;
+    run("click 510 " + std::to_string(row) + "\nkey CtrlBackspace\ntype 4100\nkey Enter");
+    run("click 580 " + std::to_string(row) + "\nkey CtrlBackspace\ntype 4414\nkey Enter");
+    EXPECT_EQ(Points[0].X, 4100);
+    EXPECT_EQ(Points[0].Y, 4414);
+    // Escape keeps the value; another point's place is refused.
+    run("click 510 " + std::to_string(row) + "\nkey CtrlBackspace\ntype 1\nkey Escape");
+    EXPECT_EQ(Points[0].X, 4100);
+    run("click 510 " + std::to_string(row + 15) + "\nkey CtrlBackspace\ntype 4100\nkey Enter");
+    run("click 580 " + std::to_string(row + 15) + "\nkey CtrlBackspace\ntype 4414\nkey Enter");
+    EXPECT_EQ(Points[1].X, 4100);
+    EXPECT_EQ(Points[1].Y, 4096) << "point 0 is already at (4100, 4414)";
+}

@@ -83,12 +83,15 @@ class Browser:
                 "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--disable-extensions", "--mute-audio",
                 "--force-color-profile=srgb", "--force-device-scale-factor=1",
+                "--disable-dev-shm-usage",  # containers often have a small /dev/shm
                 "--window-size=%d,%d" % (width, height),
                 "--user-data-dir=" + self.profile]
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             args.append("--no-sandbox")  # Chromium will not start as root otherwise
         args.append("about:blank")
-        self.process = subprocess.Popen(args, preexec_fn=descriptors, close_fds=False,  # Python opens its own files non-inheritable
+        # close_fds=False: the pipe's ends reach descriptors 3 and 4 (the files Python
+        # opens itself are not inherited anyway).
+        self.process = subprocess.Popen(args, preexec_fn=descriptors, close_fds=False,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         os.close(to_browser_r)
@@ -97,8 +100,16 @@ class Browser:
         self._next_id = 0
         self.events = []
         self.session = None
-        targets = self.call("Target.getTargets")["targetInfos"]
-        page = [t for t in targets if t["type"] == "page"][0]
+        deadline = time.monotonic() + 30
+        while True:  # the first tab may come a moment after the browser answers
+            pages = [t for t in self.call("Target.getTargets")["targetInfos"]
+                     if t["type"] == "page"]
+            if pages:
+                break
+            if time.monotonic() > deadline:
+                raise BrowserError("the browser opened no page")
+            time.sleep(0.05)
+        page = pages[0]
         self.session = self.call("Target.attachToTarget", targetId=page["targetId"],
                                  flatten=True, session=None)["sessionId"]
         self.call("Page.enable")
