@@ -199,33 +199,34 @@ static void dither_picture(uint8_t* src, const SourcePicture& picture, ColourMat
         const bool backwards = (y & 1) != 0;
         const int step = backwards ? -1 : 1;
         std::fill(below.begin(), below.end(), 0.0f);
+        float ahead[3] = {0.0f, 0.0f, 0.0f}; // the next pixel's share, kept at hand
         for (int n = 0; n < columns; ++n) {
             const int x = backwards ? columns - 1 - n : n;
             const size_t i = static_cast<size_t>(y) * static_cast<size_t>(columns) + x;
             if (!pixels.opaque(i)) {
-                src[i] = 0; // its error is dropped
+                src[i] = 0; // the error it would get is dropped
+                ahead[0] = ahead[1] = ahead[2] = 0.0f;
                 continue;
             }
             const uint8_t* colour = pixels.colour(i);
-            float* e = &here[static_cast<size_t>(x + 1) * 3];
+            const float* e = &here[static_cast<size_t>(x + 1) * 3];
             float want[3];
             for (int k = 0; k < 3; ++k) {
-                float v = colour[k] + e[k];
+                float v = colour[k] + e[k] + ahead[k];
                 want[k] = v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v);
             }
             uint8_t index =
                 matcher->nearest(six_bits(want[0]), six_bits(want[1]), six_bits(want[2]));
             src[i] = index;
-            float* ahead = &here[static_cast<size_t>(x + 1 + step) * 3];
             float* under_behind = &below[static_cast<size_t>(x + 1 - step) * 3];
             float* under = &below[static_cast<size_t>(x + 1) * 3];
             float* under_ahead = &below[static_cast<size_t>(x + 1 + step) * 3];
             for (int k = 0; k < 3; ++k) {
                 float d = want[k] - shown[index][k];
-                ahead[k] += d * (7.0f / 16.0f);
+                ahead[k] = d * (7.0f / 16.0f);
                 under_behind[k] += d * (3.0f / 16.0f);
                 under[k] += d * (5.0f / 16.0f);
-                under_ahead[k] += d * (1.0f / 16.0f);
+                under_ahead[k] = d * (1.0f / 16.0f); // the first share it gets
             }
         }
         here.swap(below);

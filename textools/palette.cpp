@@ -62,37 +62,48 @@ void oklab_of(int red, int green, int blue, float lab[3]) {
     lab[2] = static_cast<float>(0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s);
 }
 
-uint8_t nearest_colour_oklab(const float palette_lab[256][3], int red, int green, int blue) {
-    float lab[3];
-    oklab_of(red, green, blue, lab);
-    int best = 16;
-    float best_distance = INFINITY;
-    for (int j = 16; j < 256; ++j) {
-        float dl = lab[0] - palette_lab[j][0];
-        float da = lab[1] - palette_lab[j][1];
-        float db = lab[2] - palette_lab[j][2];
-        float distance = dl * dl + da * da + db * db;
-        if (distance < best_distance) {
-            best_distance = distance;
-            best = j;
-        }
-    }
-    return static_cast<uint8_t>(best);
-}
-
 ColourMatcher::ColourMatcher(const uint8_t palette[PALETTE_BYTES], ColourMetric metric)
     : Metric(metric), Known(64 * 64 * 64, 0) {
     std::memcpy(Palette, palette, PALETTE_BYTES);
-    for (int j = 0; j < 256; ++j) {
-        // Components above 63 cannot be shown; they count as full intensity.
-        int r = palette[j * 3] & 63, g = palette[j * 3 + 1] & 63, b = palette[j * 3 + 2] & 63;
-        if (metric == ColourMetric::OkLab) oklab_of(r, g, b, Lab[j]);
+    for (int c = 0; c < CANDIDATES; ++c) {
+        const uint8_t* entry = palette + (16 + c) * 3;
+        for (int k = 0; k < 3; ++k) Rgb[k][c] = entry[k];
+        float lab[3] = {0, 0, 0};
+        // The display takes the low six bits of each component.
+        if (metric == ColourMetric::OkLab)
+            oklab_of(entry[0] & 63, entry[1] & 63, entry[2] & 63, lab);
+        for (int k = 0; k < 3; ++k) Lab[k][c] = lab[k];
     }
 }
 
+// The first of the smallest distances, as an entry: the smallest is found first (a
+// reduction that runs many candidates at a time), then its first place.
+template <class T> static uint8_t first_smallest(const T* distance, int count) {
+    T smallest = distance[0];
+    for (int c = 1; c < count; ++c) smallest = distance[c] < smallest ? distance[c] : smallest;
+    int best = 0;
+    while (distance[best] != smallest) ++best;
+    return static_cast<uint8_t>(16 + best);
+}
+
 uint8_t ColourMatcher::search(int red, int green, int blue) const {
-    if (Metric == ColourMetric::OkLab) return nearest_colour_oklab(Lab, red, green, blue);
-    return nearest_colour(Palette, red, green, blue);
+    if (Metric == ColourMetric::OkLab) {
+        float lab[3];
+        oklab_of(red, green, blue, lab);
+        alignas(64) float distance[CANDIDATES];
+        for (int c = 0; c < CANDIDATES; ++c) {
+            float dl = lab[0] - Lab[0][c], da = lab[1] - Lab[1][c], db = lab[2] - Lab[2][c];
+            distance[c] = dl * dl + da * da + db * db;
+        }
+        return first_smallest(distance, CANDIDATES);
+    }
+    // The distance of nearest_colour, candidates in the same order.
+    alignas(64) int32_t distance[CANDIDATES];
+    for (int c = 0; c < CANDIDATES; ++c) {
+        int32_t dr = red - Rgb[0][c], dg = green - Rgb[1][c], db = blue - Rgb[2][c];
+        distance[c] = dr * dr + dg * dg + db * db;
+    }
+    return first_smallest(distance, CANDIDATES);
 }
 
 void build_colour_map(const uint8_t picture_palette[PALETTE_BYTES],

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bindings.h"
 #include "core/fixed_math.h"
 #include "engine.h"
 #include "platform/platform.h"
@@ -72,6 +73,8 @@ void stage_reset(int32_t heap_bytes) {
     for (auto& k : KeyState) k = 0;
     for (auto& k : KeyPressed) k = 0;
     SteeringKeyWasDown = 0;
+    MouseTurnProportional = 0;
+    MouseTurnRest = 0;
     VgaWindow = Vga;
 }
 
@@ -201,6 +204,9 @@ void session_before_pass(int32_t) {}
 void session_after_frame(int32_t) {}
 void session_after_picture(int32_t, int32_t) {}
 void session_idle() {}
+int32_t show_key_help() {
+    return 1;
+}
 
 // The engine hands its frame to the machine here; the stage has no screen.
 void present_frame(const uint8_t*) {}
