@@ -3,10 +3,11 @@
 
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev \
             libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick openbox x11-utils clang \
-            emscripten node-acorn chromium python3 clang-format-14
+            emscripten node-acorn chromium python3 clang-format-14 dpkg-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build build-asan demo web serve bench-web test test-asan corpus bench bench-window fuzz format format-check clean
+.PHONY: all deps build build-asan demo web serve bench-web test test-asan corpus bench bench-window fuzz \
+        format format-check install package clean
 
 all: build
 
@@ -96,6 +97,17 @@ bench: build
 # The window's processor time under Xvfb: smooth motion against --fps 60 (a minute or so).
 bench-window: build
 	bash bench/smooth/window_cpu.sh build/bin/korvane build/demo
+
+# The programs, the demo, the docs, the manual pages and the desktop entry under PREFIX
+# (bin/, share/korvane/, share/doc/korvane/, share/man/man1/, share/applications/);
+# `make package` makes a .deb of the same in build/package/ (for /usr).
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix $(PREFIX)
+
+package: build
+	cd build && cpack --config CPackConfig.cmake
+	@ls build/package/*.deb
 
 # The tree follows .clang-format, as the pinned clang-format formats it; CI checks it.
 CLANG_FORMAT := clang-format-14

@@ -89,6 +89,7 @@ void engine_startup() {
     text_set_colour(8, 1);
     text_print("version ");
     text_print(KORVANE_VERSION);
+    if (Setup.InstalledDemo) text_print(", the installed demo");
     text_print("                ");
 
     text_set_cursor(0, 2);
