@@ -22,7 +22,7 @@ namespace {
 const char* const USAGE =
     "Usage: korvane [--headless] [--script FILE] [--frames N] [--shot N[.K]:FILE.png]...\n"
     "               [--bench] [--fps N] [--smooth N] [--record FILE] [--frame-crc FILE]\n"
-    "               [--zone FILE] [--start X,Y[,ANGLE]]\n"
+    "               [--zone FILE] [--start X,Y[,ANGLE]] [--watch]\n"
     "               [--scale nearest|integer|sharp] [--aspect 4:3|square] [--vsync on|off]\n"
     "               [--fullscreen] [--window WxH] [--shot-scale N] [--help] [--version]\n";
 
@@ -45,6 +45,9 @@ const char* const HELP =
     "                     are looked for beside it first, MATH.TBL also in the data files\n"
     "  --start X,Y[,ANGLE]  start on the floor under X,Y (at the zone's start height above\n"
     "                     it), facing ANGLE degrees (0 east, 90 north; default 0)\n"
+    "  --watch            show every save of the zone, its textures or its palette at\n"
+    "                     once, the player staying where they are (a zone that cannot\n"
+    "                     be read is named on the screen, and the old one stays)\n"
     "  --help, --version  this text; the version\n"
     "\n"
     "Keys: arrows walk and turn, Alt+arrows step sideways, Tab jumps, W/X tilt the view,\n"
@@ -187,6 +190,8 @@ int main(int argc, char** argv) {
             Setup.ZoneFile = value();
             zone_given = true;
             if (Setup.ZoneFile[0] == 0) usage_error("--zone needs a file name");
+        } else if (option == "--watch") {
+            Setup.Watch = true;
         } else if (option == "--start") {
             start_argument(value(), &Setup);
         } else if (option == "--help" || option == "-h") {

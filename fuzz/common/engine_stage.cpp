@@ -7,6 +7,7 @@
 
 #include "core/fixed_math.h"
 #include "engine.h"
+#include "live_reload.h"
 #include "platform/platform.h"
 #include "session.h"
 #include "world/world.h"
@@ -201,6 +202,10 @@ void session_before_pass(int32_t) {}
 void session_after_frame(int32_t) {}
 void session_after_picture(int32_t, int32_t) {}
 void session_idle() {}
+// Live reload is never switched on here.
+void live_reload_begin() {}
+void live_reload_loaded() {}
+void live_reload_between_steps() {}
 
 // The engine hands its frame to the machine here; the stage has no screen.
 void present_frame(const uint8_t*) {}
