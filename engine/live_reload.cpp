@@ -154,6 +154,9 @@ void seat_player(const Player& before, Fixed eye_above_floor) {
 void live_reload_begin() {
     WorldMark = heap_mark();
     Started = true;
+    Reloads = 0;
+    Refusals = 0;
+    MessageSteps = 0;
     watch_open(false);
     watch_directory_of(Setup.ZoneFile);
     watch_directory_of("KORVANE.ZON"); // the current directory, where data is looked for too

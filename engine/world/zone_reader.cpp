@@ -351,6 +351,7 @@ int16_t read_zone_bytes(const uint8_t* bytes, int32_t count) {
     if (count < 0) count = 0;
     ZoneBytes = bytes;
     ZoneWords = count / 2; // an odd last byte is ignored
+    zone_refusal_clear();
     if (ZoneWords < 1 || uword(0) != ZONE_SIGNATURE) {
         bad_zone();
         return 1;
@@ -386,6 +387,10 @@ const char* zone_refusal() {
     return Refusal;
 }
 
+void zone_refusal_clear() {
+    Refusal[0] = 0;
+}
+
 int32_t zone_data_name_count() {
     return DataNameCount;
 }
@@ -416,7 +421,7 @@ int32_t open_zone_data(const char* name) {
 
 int16_t read_zone_file(const char* name) {
     DataNameCount = 0;
-    Refusal[0] = 0;
+    zone_refusal_clear();
     // The zone's own directory: everything up to its last slash ("/" for a file there).
     ZoneDirectory[0] = 0;
     if (const char* slash = std::strrchr(name, '/'); slash != nullptr) {

@@ -22,7 +22,8 @@ extern bool ZoneRefuses;
 // The failure's message: ends the run, or, while ZoneRefuses is set, keeps the first
 // message of the read (message, then more) and returns false.
 bool zone_fail(const char* message, const char* more = nullptr);
-const char* zone_refusal(); // "" when the last read_zone_file was not refused
+const char* zone_refusal(); // "" when the last read was not refused
+void zone_refusal_clear();
 
 int16_t read_zone_bytes(const uint8_t* bytes, int32_t count);
 
