@@ -3,10 +3,11 @@
 
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev \
             libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick openbox x11-utils clang \
-            emscripten node-acorn chromium python3 clang-format-14
+            emscripten node-acorn chromium python3 clang-format-14 dpkg-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build build-asan demo web serve test test-asan corpus bench fuzz format format-check clean
+.PHONY: all deps build build-asan demo web serve bench-web test test-asan corpus bench bench-window fuzz \
+        format format-check install package clean
 
 all: build
 
@@ -52,17 +53,24 @@ web: build
 serve: web
 	python3 -m http.server -d build-web/www --bind 127.0.0.1 $(WEB_PORT)
 
+# The page's figures in headless Chromium beside the native engine's (docs/web.md).
+bench-web: web
+	python3 bench/web/web_bench.py build-web/www build/bin/korvane build/demo tests/corpus/demo_tour.walk
+
 # The suite runs twice: as built for users, then under AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/), there without the window tests. Both halves
 # run even when the first fails.
+# No test reads the user's config files (~/.config/korvane): they get an empty directory.
+TEST_CONFIG = XDG_CONFIG_HOME=$(CURDIR)/build/test-config
 test: build build-asan
-	@status=0; \
-	(cd build && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)) || status=1; \
-	(cd build-asan && ctest --output-on-failure -j $(JOBS) -LE 'window|nosan' $(CTEST_ARGS)) || status=1; \
+	@mkdir -p build/test-config; status=0; \
+	(cd build && $(TEST_CONFIG) ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)) || status=1; \
+	(cd build-asan && $(TEST_CONFIG) ctest --output-on-failure -j $(JOBS) -LE 'window|nosan' $(CTEST_ARGS)) || status=1; \
 	exit $$status
 
 test-asan: build-asan
-	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE nosan $(CTEST_ARGS)
+	@mkdir -p build/test-config
+	cd build-asan && $(TEST_CONFIG) ctest --output-on-failure -j $(JOBS) -LE nosan $(CTEST_ARGS)
 
 # The frame corpus's checksums written again from the walks (docs/corpus.md): only on
 # purpose, when frames are meant to change; the changed .crc files are then reviewed
@@ -85,6 +93,21 @@ bench: build
 	cmake --build build --target benchmarks -j $(JOBS)
 	build/bin/render_bench
 	build/bin/gif_bench
+
+# The window's processor time under Xvfb: smooth motion against --fps 60 (a minute or so).
+bench-window: build
+	bash bench/smooth/window_cpu.sh build/bin/korvane build/demo
+
+# The programs, the demo, the docs, the manual pages and the desktop entry under PREFIX
+# (bin/, share/korvane/, share/doc/korvane/, share/man/man1/, share/applications/);
+# `make package` makes a .deb of the same in build/package/ (for /usr).
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix $(PREFIX)
+
+package: build
+	cd build && cpack --config CPackConfig.cmake
+	@ls build/package/*.deb
 
 # The tree follows .clang-format, as the pinned clang-format formats it; CI checks it.
 CLANG_FORMAT := clang-format-14

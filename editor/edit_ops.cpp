@@ -8,9 +8,11 @@
 #include "model.h"
 #include "panels.h"
 #include "picking.h"
+#include "platform.h"
 #include "prompt.h"
 #include "textures.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -80,7 +82,7 @@ void add_point() {
 void add_object() {
     if (ObjectCount >= TABLE_LIMIT) return say_full(KIND_OBJECT, TABLE_LIMIT);
     wait_buttons_released();
-    const int16_t p = find_point(CursorX, CursorY);
+    const int16_t p = point_near_pointer();
     // Only a free point will do: no wall end, no other object.
     if (p >= PointCount) return;
     if (Points[p].Uses > 0) {
@@ -102,18 +104,27 @@ static bool pointer_in_map() {
 void add_wall() {
     if (WallCount >= TABLE_LIMIT) return say_full(KIND_WALL, TABLE_LIMIT);
     wait_buttons_released();
-    const int16_t a = find_point(CursorX, CursorY);
+    const int16_t a = point_near_pointer();
     if (a >= PointCount) return;
 
+    // The rubber band from the first point to the cursor stays on the screen, with the
+    // pointer, until the wall is finished or given up; the map is drawn again under it.
     int16_t b = a;
-    for (;;) {
-        if (window_closed()) return;
+    int16_t band_x = -1, band_y = -1;
+    bool done = false;
+    show_pointer();
+    while (!done) {
+        if (window_closed()) break;
         const int buttons = read_pointer();
         if (pointer_in_map()) {
             track_cursor();
-            // The rubber band: drawn and at once erased, leaving black traces.
-            draw_segment(Points[a].X, Points[a].Y, CursorX, CursorY, YELLOW);
-            draw_segment(Points[a].X, Points[a].Y, CursorX, CursorY, BLACK);
+            if (CursorX != band_x || CursorY != band_y) {
+                hide_pointer();
+                draw_map();
+                draw_segment(Points[a].X, Points[a].Y, CursorX, CursorY, YELLOW);
+                show_pointer();
+                band_x = CursorX, band_y = CursorY;
+            }
         }
         const bool key = key_waiting();
         if (buttons == 0 && !key) {
@@ -121,14 +132,21 @@ void add_wall() {
             continue;
         }
         const int k = key ? read_key() : -1;
+        if (k == 0) read_key();
         if (buttons & BUTTON_LEFT) {
-            b = find_point(CursorX, CursorY);
-            if (b < PointCount && b != a) break;
+            if (!pointer_in_map()) break; // a click outside the map gives the wall up
+            b = point_near_pointer();
+            if (b < PointCount && b != a) done = true;
         }
-        if (k == 27 || (buttons & BUTTON_RIGHT)) return;
+        if (k == 27 || (buttons & BUTTON_RIGHT)) break;
         // A click beside any point or on the first point keeps the band going; let the
         // machine move on while a button is held.
-        wait_for_input();
+        if (!done) wait_for_input();
+    }
+    hide_pointer();
+    if (!done) {
+        draw_map(); // the band goes
+        return;
     }
 
     const int index = append_wall(a, b);
@@ -137,15 +155,125 @@ void add_wall() {
     ListCount = WallCount;
 }
 
+void measure_walls_of(int16_t p) {
+    for (int i = 0; i < WallCount; ++i) {
+        Wall& w = Walls[i];
+        if (w.Point1 != p && w.Point2 != p) continue;
+        const double dx = double(Points[w.Point2].X) - double(Points[w.Point1].X);
+        const double dy = double(Points[w.Point2].Y) - double(Points[w.Point1].Y);
+        w.Length = std::sqrt(dx * dx + dy * dy);
+    }
+}
+
+bool move_point(int16_t p, int x, int y) {
+    if (p < 0 || p >= PointCount) return false;
+    if (x < 0 || x > 8192 || y < 0 || y > 8192) {
+        show_message("The map goes from 0 to 8192");
+        return false;
+    }
+    for (int16_t i = 0; i < PointCount; ++i)
+        if (i != p && Points[i].X == x && Points[i].Y == y) {
+            show_message(record_name(KIND_POINT, i) + " is already there");
+            return false;
+        }
+    Points[p].X = int16_t(x), Points[p].Y = int16_t(y);
+    measure_walls_of(p);
+    return true;
+}
+
+// The outline of a point being moved: the point and its walls in yellow.
+static void draw_moving_point(int16_t p) {
+    draw_map();
+    for (int i = 0; i < WallCount; ++i) {
+        const Wall& w = Walls[i];
+        if (w.Point1 == p || w.Point2 == p)
+            draw_segment(Points[w.Point1].X, Points[w.Point1].Y, Points[w.Point2].X,
+                         Points[w.Point2].Y, YELLOW);
+    }
+    draw_point(Points[p].X, Points[p].Y, YELLOW);
+}
+
+// Moves what follows the snapped cursor while the left button is held: a point (its
+// walls and any object on it go along) or the player's start.
+static void drag(int16_t point) {
+    int16_t last_x = CursorX, last_y = CursorY;
+    const int16_t from_x = point >= 0 ? Points[point].X : Player.X;
+    const int16_t from_y = point >= 0 ? Points[point].Y : Player.Y;
+    show_pointer();
+    while ((read_pointer() & BUTTON_LEFT) && !window_closed()) {
+        if (pointer_in_map()) {
+            track_cursor();
+            if (CursorX != last_x || CursorY != last_y) {
+                last_x = CursorX, last_y = CursorY;
+                hide_pointer();
+                if (point >= 0) {
+                    Points[point].X = CursorX, Points[point].Y = CursorY;
+                    draw_moving_point(point);
+                } else {
+                    Player.X = CursorX, Player.Y = CursorY;
+                    draw_map();
+                }
+                show_pointer();
+            }
+        }
+        wait_for_input();
+    }
+    hide_pointer();
+    if (point < 0) return;
+    // Two points never share a place: a point dropped on another goes back.
+    const int16_t x = Points[point].X, y = Points[point].Y;
+    for (int16_t i = 0; i < PointCount; ++i)
+        if (i != point && Points[i].X == x && Points[i].Y == y) {
+            Points[point].X = from_x, Points[point].Y = from_y;
+            show_message(record_name(KIND_POINT, i) + " is already there");
+            break;
+        }
+    measure_walls_of(point);
+}
+
+// Ctrl+left click or the middle button on the map: the object or wall under the pointer
+// becomes the current record of its mode; in Points mode the list scrolls to the point.
+static void select_on_map() {
+    wait_buttons_released();
+    if (Mode == MODE_POINTS) {
+        const int16_t p = point_near_pointer();
+        if (p < PointCount) {
+            Current = p;
+            ListCount = PointCount;
+        }
+        return;
+    }
+    const int16_t o = object_near_pointer();
+    const int16_t w = o < ObjectCount ? WallCount : wall_near_pointer();
+    if (o >= ObjectCount && w >= WallCount) return;
+    const int16_t mode = o < ObjectCount ? MODE_OBJECTS : MODE_WALLS;
+    if (Mode != mode) {
+        Mode = mode;
+        select_mode();
+    }
+    Current = o < ObjectCount ? o : w;
+    ListCount = kind_count(mode_kind(Mode));
+}
+
 void map_click(int buttons) {
+    if ((buttons & BUTTON_MIDDLE) || ((buttons & BUTTON_LEFT) && platform_ctrl_held())) {
+        select_on_map();
+        draw_panel();
+        draw_map();
+        return;
+    }
     if (buttons & BUTTON_LEFT) {
         switch (Mode) {
         case MODE_PREFS:
             Player.X = CursorX;
             Player.Y = CursorY;
+            drag(-1);
             break;
         case MODE_POINTS:
-            add_point();
+            if (const int16_t p = point_near_pointer(); p < PointCount)
+                drag(p);
+            else
+                add_point();
             break;
         case MODE_WALLS:
             add_wall();

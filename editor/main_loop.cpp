@@ -204,7 +204,15 @@ void main_loop_pass() {
     show_pointer();
     for (;;) {
         int buttons = read_pointer();
-        if (strictly_inside(Regions[REGION_MAP_VIEW], PointerX, PointerY)) track_cursor();
+        const bool on_map = strictly_inside(Regions[REGION_MAP_VIEW], PointerX, PointerY);
+        if (on_map) track_cursor();
+        if (const int notches = platform_mouse_wheel(); notches != 0 && on_map) {
+            hide_pointer();
+            zoom_at_pointer(notches);
+            track_cursor();
+            show_pointer();
+            continue;
+        }
         if (buttons != 0 || key_waiting()) break;
         if (window_closed()) {
             hide_pointer();
@@ -269,6 +277,7 @@ int run_editor(int argc, char** argv) {
     bool headless = false;
     const char* script = nullptr;
     const char* zone_file = nullptr;
+    bool write_config = false, force = false, no_config = false;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         std::string window_error;
@@ -294,11 +303,20 @@ int run_editor(int argc, char** argv) {
                         "  --script FILE  take mouse and keyboard input from FILE\n"
                         "  --help         show this text\n"
                         "  --version      show the version\n"
+                        "  --no-config    read no zonedit.cfg\n"
+                        "  --write-config write ~/.config/korvane/zonedit.cfg with every\n"
+                        "                 setting at its default (--force: over one there)\n"
                         "  FILE.ZON       open that zone at start, as Load does (the editor\n"
                         "                 works in the zone's directory)\n"
                         "The window:\n%s",
                         Usage, platform_window_help().c_str());
             return 0;
+        } else if (!std::strcmp(a, "--write-config")) {
+            write_config = true;
+        } else if (!std::strcmp(a, "--force")) {
+            force = true;
+        } else if (!std::strcmp(a, "--no-config")) {
+            no_config = true;
         } else if (!std::strcmp(a, "--version")) {
             std::printf("zonedit " ZONEDIT_VERSION "\n");
             return 0;
@@ -308,6 +326,24 @@ int run_editor(int argc, char** argv) {
             std::fprintf(stderr, "zonedit: unknown argument '%s'; %s\n", a, Usage);
             return 1;
         }
+    }
+
+    if (force && !write_config) {
+        std::fprintf(stderr, "zonedit: --force goes with --write-config; %s\n", Usage);
+        return 1;
+    }
+    if (write_config) {
+        std::string path, error;
+        if (!platform_write_settings(force, &path, &error)) {
+            std::fprintf(stderr, "zonedit: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("Wrote %s\n", path.c_str());
+        return 0;
+    }
+    if (std::string error; !platform_load_settings(!no_config, &error)) {
+        std::fprintf(stderr, "zonedit: %s\n", error.c_str());
+        return 1;
     }
 
     if (script) {

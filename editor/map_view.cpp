@@ -174,6 +174,17 @@ void zoom_out() {
     draw_map();
 }
 
+void zoom_at_pointer(int notches) {
+    const int wx = screen_to_world_x(PointerX), wy = screen_to_world_y(PointerY);
+    for (; notches > 0 && Zoom > 1; --notches) Zoom = int16_t(Zoom / 2);
+    for (; notches < 0 && Zoom < 16; ++notches) Zoom = int16_t(Zoom * 2);
+    if (GridStep < Zoom * 4) GridStep = int16_t(Zoom * 4);
+    ViewX = int16_t(wx - (PointerX - MAP_PICK_LEFT - HALF_VIEW) * zoom());
+    ViewY = int16_t(wy + (PointerY - MAP_PICK_TOP - HALF_VIEW) * zoom());
+    keep_view_inside();
+    draw_map();
+}
+
 void ask_grid_step() {
     draw_text(PROMPT_TEXT_X, PROMPT_TEXT_Y, "Grid: ");
     char text[16];

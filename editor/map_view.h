@@ -19,6 +19,8 @@ void reset_cursor_box(); // the coordinate box forgets the pair it showed (0, 0)
 void recentre_view();    // right click in MapView
 void zoom_in();
 void zoom_out();
+// The wheel: in (notches > 0) or out, the world position under the pointer staying put.
+void zoom_at_pointer(int notches);
 void ask_grid_step();
 
 // Map primitives for other modules; they set and reset the map viewport themselves.

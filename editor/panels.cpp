@@ -2,6 +2,7 @@
 #include "panels.h"
 #include "picking.h"
 
+#include "edit_ops.h"
 #include "gfx/gfx.h"
 #include "input.h"
 #include "map_view.h"
@@ -296,6 +297,19 @@ void points_click() {
     int v = list_row_index();
     if (v < 0 || v >= PointCount) return;
     int y = panel_row_y(v - Current);
+    // A click on a row's X or Y types that coordinate: the one way to a place off the grid.
+    if (strictly_inside(Regions[REGION_PANEL], PointerX, PointerY) && PointerX >= LIST_X_X) {
+        const bool is_x = PointerX < LIST_Y_X;
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", int(is_x ? Points[v].X : Points[v].Y));
+        if (edit_text(is_x ? LIST_X_X : LIST_Y_X, y, text, 5)) {
+            const int value = parse_number(text);
+            move_point(int16_t(v), is_x ? value : Points[v].X, is_x ? Points[v].Y : value);
+        }
+        draw_panel();
+        draw_map();
+        return;
+    }
     draw_point(Points[v].X, Points[v].Y, YELLOW);
     draw_number(LIST_ID_X, y, int16_t(v), 2, STYLE_SUNKEN);
     wait_key_or_release();

@@ -1,12 +1,51 @@
 // The editor's platform over the host layer.
 #include "platform.h"
 
+#include "common/config_file.h"
 #include "host/host.h"
 
+#include <utility>
+#include <vector>
+
 static HostConfig WindowConfig;
+// The command line's window settings, applied over the config files' (checked as they come).
+static std::vector<std::pair<std::string, std::string>> WindowOptions;
 
 int platform_window_option(int argc, char** argv, int* i, std::string* error) {
-    return host_window_option(argc, argv, i, &WindowConfig, error);
+    HostConfig checked;
+    int first = *i;
+    int used = host_window_option(argc, argv, i, &checked, error);
+    if (used > 0) WindowOptions.emplace_back(argv[first] + 2, *i > first ? argv[*i] : "on");
+    return used;
+}
+
+bool platform_load_settings(bool read_files, std::string* error) {
+    WindowConfig = HostConfig();
+    auto apply = [](const ConfigEntry& entry, const std::string&, std::string* why) {
+        return host_window_setting(entry.Name.c_str(), entry.Value.c_str(), &WindowConfig, why);
+    };
+    if (read_files && !config_load("zonedit.cfg", apply, error)) return false;
+    std::string why;
+    for (const auto& [name, value] : WindowOptions)
+        host_window_setting(name.c_str(), value.c_str(), &WindowConfig, &why);
+    return true;
+}
+
+bool platform_write_settings(bool replace, std::string* path, std::string* error) {
+    *path = config_user_path("zonedit.cfg");
+    if (path->empty()) {
+        *error = "no home directory to write zonedit.cfg in";
+        return false;
+    }
+    std::string text =
+        config_comment("zonedit's settings. zonedit reads ~/.config/korvane/zonedit.cfg (or "
+                       "$XDG_CONFIG_HOME/korvane/zonedit.cfg), then zonedit.cfg in the current "
+                       "directory, each over the one before; the command line overrides both. "
+                       "Each line is NAME = VALUE, and '#' starts a comment. Every value here "
+                       "is the default.") +
+        "\n# The window: the same names as its command-line options.\n" +
+        host_window_settings_text();
+    return config_write_file(*path, text, replace, error);
 }
 
 std::string platform_window_help() {
@@ -85,6 +124,18 @@ uint16_t platform_key_read() {
 
 bool platform_shift_held() {
     return (host_shift_flags() & 0x03) != 0;
+}
+
+int platform_mouse_wheel() {
+    return host_mouse_wheel();
+}
+
+void platform_feed_mouse_wheel(int notches) {
+    host_feed_mouse_wheel(notches);
+}
+
+bool platform_ctrl_held() {
+    return (host_shift_flags() & 0x04) != 0;
 }
 
 void platform_feed_mouse_move(int x, int y) {

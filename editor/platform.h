@@ -13,6 +13,13 @@ bool platform_open(bool headless);
 // platform_open: 1 used (*i advanced past its value), 0 not one, -1 bad (error says why).
 int platform_window_option(int argc, char** argv, int* i, std::string* error);
 std::string platform_window_help(); // one line per window setting
+// The settings: the config files (zonedit.cfg, the user's then the current directory's;
+// when read_files), then the command line's window options over them. False with
+// *error "FILE:LINE: what" on a line that cannot be used.
+bool platform_load_settings(bool read_files, std::string* error);
+// --write-config: every setting at its default, explained, in the user's zonedit.cfg
+// (*path); an existing one only when replace.
+bool platform_write_settings(bool replace, std::string* path, std::string* error);
 void platform_close();
 bool platform_headless();                       // opened without a window
 uint8_t* platform_pixels();                     // 640 x 480 colour indices
@@ -30,15 +37,18 @@ void platform_mouse_set_present(bool present);
 void platform_mouse_show(bool visible);
 void platform_mouse_set_position(int x, int y);
 int platform_mouse_read(int* x, int* y); // returns the button mask
+int platform_mouse_wheel();              // notches since the last call, up positive
 
 // ---- keyboard ------------------------------------------------------------------------
 bool platform_key_available();
 uint16_t platform_key_read(); // scan code << 8 | character
 bool platform_shift_held();   // either Shift key is down now (the BIOS keyboard flags)
+bool platform_ctrl_held();    // either Ctrl key is down now
 
 // ---- scripted input ------------------------------------------------------------------
 void platform_feed_mouse_move(int x, int y);
 void platform_feed_mouse_buttons(int buttons);
+void platform_feed_mouse_wheel(int notches);
 void platform_feed_key(uint16_t bios_key);
 
 // ---- files ---------------------------------------------------------------------------

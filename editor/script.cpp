@@ -10,7 +10,7 @@
 
 namespace {
 
-enum EventKind : uint8_t { EV_MOVE, EV_BUTTONS, EV_KEY, EV_SHOT };
+enum EventKind : uint8_t { EV_MOVE, EV_BUTTONS, EV_KEY, EV_SHOT, EV_WHEEL };
 
 struct Event {
     EventKind Kind;
@@ -168,6 +168,12 @@ bool parse_line(const std::string& raw, bool first_event, int* buttons, std::str
         Events.push_back({EV_BUTTONS, 0, 0, *buttons, 0, {}});
         return true;
     }
+    if (cmd == "wheel") {
+        if (w.size() != 2 || (w[1] != "up" && w[1] != "down"))
+            return *error = "wheel takes up or down", false;
+        Events.push_back({EV_WHEEL, w[1] == "up" ? 1 : -1, 0, 0, 0, {}});
+        return true;
+    }
     if (cmd == "shot") {
         if (w.size() != 2) return *error = "shot needs one file name", false;
         Events.push_back({EV_SHOT, 0, 0, 0, 0, w[1]});
@@ -205,6 +211,9 @@ void apply_next() {
         break;
     case EV_KEY:
         platform_feed_key(e.Key);
+        break;
+    case EV_WHEEL:
+        platform_feed_mouse_wheel(e.X);
         break;
     case EV_SHOT:
         if (!platform_save_screenshot(e.File.c_str())) {

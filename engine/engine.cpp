@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "bindings.h"
 #include "core/ending.h"
 #include "core/fixed_math.h"
 #include "live_reload.h"
@@ -15,6 +16,10 @@
 #include "world/world.h"
 
 EngineSetup Setup;
+
+namespace {
+constexpr int32_t KEY_F1 = 0x3B;
+} // namespace
 
 namespace {
 
@@ -86,6 +91,7 @@ void engine_startup() {
     text_set_colour(8, 1);
     text_print("version ");
     text_print(KORVANE_VERSION);
+    if (Setup.InstalledDemo) text_print(", the installed demo");
     text_print("                ");
 
     text_set_cursor(0, 2);
@@ -145,12 +151,22 @@ void engine_startup() {
     if (Setup.Watch) live_reload_loaded();
 
     setup_mouse();
+    if (!Setup.MouseSteering) MouseSteering = 0;
+    MouseTurnProportional = Setup.MouseTurnProportional ? 1 : 0;
+    MouseTurnRest = 0;
 
     text_set_cursor(0, 22);
     text_set_colour(7, 0);
     text_print("\n\nPress a key to run demo (ESC to exit) ...");
     int32_t key = key_wait();
     session_prompt_answered(key);
+    while (key == KEY_F1) { // the keys screen, then the prompt again
+        session_prompt_answered(show_key_help());
+        text_set_cursor(0, 22);
+        text_print("\n\nPress a key to run demo (ESC to exit) ...");
+        key = key_wait();
+        session_prompt_answered(key);
+    }
     if (key == 1) {
         text_clear();
         sys_exit(0);

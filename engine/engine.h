@@ -21,6 +21,9 @@ struct EngineSetup {
     int16_t StartX = 0;
     int16_t StartY = 0;
     int16_t StartAngle = 0;
+    // The mouse settings that change the player's control (the user's config).
+    bool MouseSteering = true; // steering on at the start when there is a mouse
+    bool MouseTurnProportional = false;
     // Pictures a step: 1 draws each step's frame alone; N draws N - 1 pictures between
     // the frames of two steps as well, interpolated (smooth.h).
     int32_t Smooth = 1;

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "bindings.h"
+#include "common/config_file.h"
 #include "common/safe_file.h"
 #include "engine.h"
 #include "host/host.h"
 #include "platform/platform.h"
 #include "script.h"
 #include "session.h"
+#include "settings.h"
 #include "smooth.h"
 
 namespace {
@@ -24,7 +27,8 @@ const char* const USAGE =
     "               [--bench] [--fps N] [--smooth N] [--record FILE] [--frame-crc FILE]\n"
     "               [--zone FILE] [--start X,Y[,ANGLE]] [--watch]\n"
     "               [--scale nearest|integer|sharp] [--aspect 4:3|square] [--vsync on|off]\n"
-    "               [--fullscreen] [--window WxH] [--shot-scale N] [--help] [--version]\n";
+    "               [--fullscreen] [--window WxH] [--shot-scale N] [--shot-dir DIR]\n"
+    "               [--no-config] [--write-config [--force]] [--help] [--version]\n";
 
 const char* const HELP =
     "Runs the Korvane demo in the current directory: reads MATH.TBL, KORVANE.ZON and\n"
@@ -48,12 +52,21 @@ const char* const HELP =
     "  --watch            show every save of the zone, its textures or its palette at\n"
     "                     once, the player staying where they are (a zone that cannot\n"
     "                     be read is named on the screen, and the old one stays)\n"
+    "  --no-config        read no korvane.cfg\n"
+    "  --write-config     write ~/.config/korvane/korvane.cfg with every setting at its\n"
+    "                     default, explained (--force: over one that is there)\n"
     "  --help, --version  this text; the version\n"
     "\n"
     "Keys: arrows walk and turn, Alt+arrows step sideways, Tab jumps, W/X tilt the view,\n"
     "A/D look left and right, S looks ahead, M switches mouse steering, keypad * and /\n"
-    "change the shading distance, Escape ends. In the window, F12 saves a screenshot and\n"
-    "Alt+Enter switches full screen.\n";
+    "change the shading distance, Escape ends. F1 at the start prompt shows them as bound.\n"
+    "In the window, F12 saves a screenshot and Alt+Enter switches full screen.\n"
+    "\n"
+    "Settings: korvane.cfg, read from ~/.config/korvane/ (or $XDG_CONFIG_HOME/korvane/),\n"
+    "then from the current directory; NAME = VALUE lines, every window option below by\n"
+    "its name, fps, the mouse (mouse-sensitivity, mouse-invert, mouse-steering,\n"
+    "mouse-turn keys|proportional) and the keys (key-forward = Up, ...). The command line\n"
+    "overrides them. korvane --write-config writes one with them all.\n";
 
 [[noreturn]] void usage_error(const std::string& what) {
     std::fprintf(stderr, "korvane: %s; try 'korvane --help'\n", what.c_str());
@@ -126,15 +139,16 @@ void close_machine() {
 
 int main(int argc, char** argv) {
     SessionConfig session;
-    HostConfig host;
-    host.Title = "Korvane";
-    host.Program = "korvane";
     const char* script_file = nullptr;
     const char* frame_crc_file = nullptr;
     bool zone_given = false;
     long frames = 0;
     long smooth = 0; // 0: the default
     std::vector<ScriptEvent> shots;
+    // The command line's window settings, applied over the config files'.
+    std::vector<std::pair<std::string, std::string>> window_options;
+    HostConfig checked; // where they are checked as they come
+    bool write_config = false, force = false, no_config = false;
 
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
@@ -143,9 +157,13 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         std::string window_error;
-        int window_option = host_window_option(argc, argv, &i, &host, &window_error);
+        int first = i;
+        int window_option = host_window_option(argc, argv, &i, &checked, &window_error);
         if (window_option < 0) usage_error(window_error);
-        if (window_option > 0) continue;
+        if (window_option > 0) {
+            window_options.emplace_back(argv[first] + 2, i > first ? argv[i] : "on");
+            continue;
+        }
         if (option == "--headless") {
             session.Headless = true;
         } else if (option == "--script") {
@@ -179,7 +197,15 @@ int main(int argc, char** argv) {
         } else if (option == "--bench") {
             session.Bench = true;
         } else if (option == "--fps") {
-            host.Fps = static_cast<int>(number_argument("--fps", value(), 0, 1000));
+            const char* fps = value();
+            number_argument("--fps", fps, 0, 1000);
+            window_options.emplace_back("fps", fps);
+        } else if (option == "--write-config") {
+            write_config = true;
+        } else if (option == "--force") {
+            force = true;
+        } else if (option == "--no-config") {
+            no_config = true;
         } else if (option == "--smooth") {
             smooth = number_argument("--smooth", value(), 1, SMOOTH_MAX);
         } else if (option == "--record") {
@@ -207,6 +233,37 @@ int main(int argc, char** argv) {
             usage_error("unknown option '" + option + "'");
         }
     }
+
+    if (force && !write_config) usage_error("--force goes with --write-config");
+    if (write_config) {
+        std::string path = config_user_path("korvane.cfg");
+        std::string error = "no home directory to write korvane.cfg in";
+        if (path.empty() || !config_write_file(path, settings_default_text(), force, &error)) {
+            std::fprintf(stderr, "korvane: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("Wrote %s\n", path.c_str());
+        return 0;
+    }
+
+    // The config files, then the command line over them.
+    EngineSettings settings;
+    if (!no_config) {
+        std::string error;
+        if (!settings_load(&settings, &error)) {
+            std::fprintf(stderr, "korvane: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    for (const auto& [name, value] : window_options) {
+        std::string error;
+        settings_apply(&settings, name, value, &error); // checked above
+    }
+    HostConfig host = settings.Window;
+    host.Title = "Korvane";
+    host.Program = "korvane";
+    Setup.MouseSteering = settings.MouseSteering;
+    Setup.MouseTurnProportional = settings.MouseProportional;
 
     if (script_file != nullptr) {
         std::string error;
@@ -273,15 +330,23 @@ int main(int argc, char** argv) {
     host.CaptureMouse = false; // taken while mouse steering is on
     if (host_open(host) != 0) return 1;
     std::atexit(close_machine);
+    host_set_mouse_device(settings.MouseSensitivity, settings.MouseInvert);
+    host_set_key_map(key_bindings_map());
 
     // Pictures a frame: what was asked; else in the window, as many as the display shows
-    // in a frame's time (60 a second when it does not say); headless and scripted, one.
+    // in a frame's time (60 a second when it does not say), never more, so that waiting
+    // for the display does not slow the world (a rate given as 59 stands for 59.94);
+    // headless and scripted, one.
+    // The config's watch serves the window; headless runs and scripts watch when asked.
+    if (settings.Watch && !session.Headless && !session.HaveScript) Setup.Watch = true;
     if (smooth == 0) {
         smooth = 1;
-        if (!session.Headless && !session.HaveScript && host.Fps > 0) {
+        if (!session.Headless && !session.HaveScript && settings.Smooth > 0) {
+            smooth = settings.Smooth; // the config's, in the window as the default is
+        } else if (!session.Headless && !session.HaveScript && host.Fps > 0) {
             int rate = host_display_rate();
             if (rate <= 0) rate = 60;
-            smooth = std::clamp<long>((rate + host.Fps / 2) / host.Fps, 1, SMOOTH_MAX);
+            smooth = std::clamp<long>((rate + 1) / host.Fps, 1, SMOOTH_MAX);
         }
     }
     Setup.Smooth = static_cast<int32_t>(smooth);

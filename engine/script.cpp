@@ -31,6 +31,28 @@ constexpr KeyName KEY_NAMES[] = {
     {"V", 0x2F, 'v'},       {"B", 0x30, 'b'},      {"N", 0x31, 'n'},      {"M", 0x32, 'm'},
 };
 
+// More names that scripts and key bindings take; recordings keep to the names above and
+// write these keys' codes, as they always did.
+constexpr KeyName MORE_KEY_NAMES[] = {
+    {"Backspace", 0x0E, 0}, {"Minus", 0x0C, 0},      {"Equals", 0x0D, 0},
+    {"LBracket", 0x1A, 0},  {"RBracket", 0x1B, 0},   {"LCtrl", 0x1D, 0},
+    {"Semicolon", 0x27, 0}, {"Apostrophe", 0x28, 0}, {"Grave", 0x29, 0},
+    {"LShift", 0x2A, 0},    {"Backslash", 0x2B, 0},  {"Comma", 0x33, 0},
+    {"Period", 0x34, 0},    {"Slash", 0x35, 0},      {"RShift", 0x36, 0},
+    {"CapsLock", 0x3A, 0},  {"F1", 0x3B, 0},         {"F2", 0x3C, 0},
+    {"F3", 0x3D, 0},        {"F4", 0x3E, 0},         {"F5", 0x3F, 0},
+    {"F6", 0x40, 0},        {"F7", 0x41, 0},         {"F8", 0x42, 0},
+    {"F9", 0x43, 0},        {"F10", 0x44, 0},        {"F11", 0x57, 0},
+    {"F12", 0x58, 0},       {"NumLock", 0x45, 0},    {"ScrollLock", 0x46, 0},
+    {"Kp7", 0x47, 0},       {"Kp8", 0x48, 0},        {"Kp9", 0x49, 0},
+    {"KpMinus", 0x4A, 0},   {"Kp4", 0x4B, 0},        {"Kp5", 0x4C, 0},
+    {"Kp6", 0x4D, 0},       {"KpPlus", 0x4E, 0},     {"Kp1", 0x4F, 0},
+    {"Kp2", 0x50, 0},       {"Kp3", 0x51, 0},        {"Kp0", 0x52, 0},
+    {"KpPeriod", 0x53, 0},  {"KpEnter", 0x9C, 0},    {"RCtrl", 0x9D, 0},
+    {"Home", 0xC7, 0},      {"PageUp", 0xC9, 0},     {"End", 0xCF, 0},
+    {"PageDown", 0xD1, 0},  {"Insert", 0xD2, 0},     {"Delete", 0xD3, 0},
+};
+
 bool same_name(const std::string& a, const char* b) {
     size_t i = 0;
     for (; i < a.size() && b[i] != 0; ++i) {
@@ -74,14 +96,18 @@ std::vector<std::string> split_words(const std::string& line) {
 } // namespace
 
 int key_code_of(const std::string& name) {
+    for (const KeyName& key : KEY_NAMES)
+        if (same_name(name, key.Name)) return key.Code;
+    // Before the codes: F1 to F9 are the function keys, not the codes F1h to F9h (E0h 71h
+    // to 79h, which no keyboard sends).
+    for (const KeyName& key : MORE_KEY_NAMES)
+        if (same_name(name, key.Name)) return key.Code;
     if (name.size() == 2 && hex_digit(name[0]) >= 0 && hex_digit(name[1]) >= 0) {
         int code = hex_digit(name[0]) * 16 + hex_digit(name[1]);
         // Scan code 0 is no key, and 60h with its release bit would read as the prefix.
         if ((code & 0x7F) == 0 || (code & 0x7F) == 0x60) return -1;
         return code;
     }
-    for (const KeyName& key : KEY_NAMES)
-        if (same_name(name, key.Name)) return key.Code;
     return -1;
 }
 
@@ -91,6 +117,12 @@ std::string key_name_of(uint8_t code) {
     char text[3];
     std::snprintf(text, sizeof text, "%02X", code);
     return text;
+}
+
+std::string key_display_name(uint8_t code) {
+    for (const KeyName& key : MORE_KEY_NAMES)
+        if (key.Code == code) return key.Name;
+    return key_name_of(code);
 }
 
 uint16_t key_bios_entry(uint8_t code) {
@@ -121,12 +153,13 @@ bool script_parse(const std::string& text, const std::string& source, Script* sc
             return false;
         };
         if (words[0] == "prompt") {
-            if (words.size() != 2) return fail("expected: prompt KEY");
-            int code = key_code_of(words[1]);
-            if (code < 0) return fail("unknown key '" + words[1] + "'");
-            if (script->HasPrompt) return fail("a second prompt line");
-            script->HasPrompt = true;
-            script->PromptKey = static_cast<uint8_t>(code);
+            if (words.size() < 2) return fail("expected: prompt KEY...");
+            if (!script->PromptKeys.empty()) return fail("a second prompt line");
+            for (size_t w = 1; w < words.size(); ++w) {
+                int code = key_code_of(words[w]);
+                if (code < 0) return fail("unknown key '" + words[w] + "'");
+                script->PromptKeys.push_back(static_cast<uint8_t>(code));
+            }
             continue;
         }
         long pass = 0;
@@ -217,7 +250,11 @@ bool script_load(const char* file, Script* script, std::string* error) {
 std::string script_format(const Script& script) {
     std::string out;
     char line[64];
-    if (script.HasPrompt) out += "prompt " + key_name_of(script.PromptKey) + "\n";
+    if (!script.PromptKeys.empty()) {
+        out += "prompt";
+        for (uint8_t key : script.PromptKeys) out += " " + key_name_of(key);
+        out += "\n";
+    }
     for (const ScriptEvent& event : script.Events) {
         std::string pass = std::to_string(event.Pass);
         switch (event.Kind) {

@@ -28,8 +28,9 @@ struct ScriptEvent {
 };
 
 struct Script {
-    bool HasPrompt = false;
-    uint8_t PromptKey = 0;
+    // The keys pressed at the start prompt, in order (the last answers it; F1 before it
+    // shows the keys screen); empty without a prompt line.
+    std::vector<uint8_t> PromptKeys;
     std::vector<ScriptEvent> Events; // in the order of script_sort
 };
 
@@ -49,6 +50,11 @@ void script_sort(Script* script);
 // Escape Enter Space Tab Up Down Left Right LAlt RAlt KpStar KpSlash, letters, digits,
 // or two hexadecimal digits. -1 for none.
 int key_code_of(const std::string& name);
-std::string key_name_of(uint8_t code); // a name where there is one, else two hex digits
+// Also Backspace Minus Equals LBracket RBracket LCtrl RCtrl LShift RShift Semicolon
+// Apostrophe Grave Backslash Comma Period Slash CapsLock NumLock ScrollLock F1..F12,
+// Kp0..Kp9 KpMinus KpPlus KpPeriod KpEnter, and the grey Home End PageUp PageDown Insert
+// Delete.
+std::string key_name_of(uint8_t code);      // a first-list name where there is one, else hex
+std::string key_display_name(uint8_t code); // any name where there is one, else hex
 // The BIOS queue entry of a key: scan code << 8 | character (E0h for grey keys).
 uint16_t key_bios_entry(uint8_t code);

@@ -20,9 +20,10 @@
 namespace {
 
 SessionConfig Config;
-size_t NextEvent = 0; // first event not yet applied
-bool PromptAnswered = false;
-bool EscapeSent = false; // the end of the script (or a closed window) pressed Escape
+size_t NextEvent = 0;        // first event not yet applied
+bool PromptAnswered = false; // a key was read at the prompt
+size_t NextPromptKey = 0;    // the script's prompt keys fed so far
+bool EscapeSent = false;     // the end of the script (or a closed window) pressed Escape
 bool WindowCloseSeen = false;
 bool Captured = false; // the window holds the pointer
 
@@ -258,11 +259,14 @@ void at_exit() {
 
 void session_idle() {
     if (!key_handler_installed()) {
-        // The start prompt waits on the BIOS queue.
-        if (PromptAnswered) return;
-        if (Config.Input.HasPrompt) {
-            host_feed_key(key_bios_entry(Config.Input.PromptKey));
-            PromptAnswered = true;
+        // The start prompt waits on the BIOS queue: the script's next prompt key. When
+        // they are used up headless, Escape (which leaves the keys screen, then ends).
+        const std::vector<uint8_t>& keys = Config.Input.PromptKeys;
+        if (NextPromptKey < keys.size()) {
+            if (PromptAnswered && NextPromptKey == 0) return; // the user was first
+            host_feed_key(key_bios_entry(keys[NextPromptKey++]));
+        } else if (Config.Headless) {
+            host_feed_key(key_bios_entry(0x01));
         }
         return;
     }
@@ -292,12 +296,12 @@ void session_start(const SessionConfig& config) {
     LastMouseMergeable = false;
     LoopStarted = false;
     OutputMissing = false;
-    if (Config.Headless && !Config.Input.HasPrompt) {
+    NextPromptKey = 0;
+    if (Config.Headless && Config.Input.PromptKeys.empty()) {
         // Headless, the prompt is answered by the script's prompt line; else a run with
         // frames to draw (--frames, --shot, pass events) starts them with Space, and
         // one without ends at the prompt with Escape.
-        Config.Input.HasPrompt = true;
-        Config.Input.PromptKey = Config.Input.Events.empty() ? 0x01 : 0x39;
+        Config.Input.PromptKeys.push_back(Config.Input.Events.empty() ? 0x01 : 0x39);
     }
     host_set_idle_hook(session_idle);
     KeyEventHook = Config.RecordFile != nullptr ? record_key : nullptr;
@@ -308,8 +312,7 @@ void session_start(const SessionConfig& config) {
 }
 
 void session_prompt_answered(int32_t key) {
-    Recorded.HasPrompt = true;
-    Recorded.PromptKey = static_cast<uint8_t>(key);
+    Recorded.PromptKeys.push_back(static_cast<uint8_t>(key));
     PromptAnswered = true;
 }
 

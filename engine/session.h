@@ -21,7 +21,7 @@ struct SessionConfig {
 
 // Installs the idle hook that answers waits from the script. Before text output starts.
 void session_start(const SessionConfig& config);
-// Start-up's prompt was answered with this key code.
+// A key was read at start-up's prompt (F1, which shows the keys, or the answer).
 void session_prompt_answered(int32_t key);
 // Before player_control of pass `pass` (from 1): live events, the script's events.
 void session_before_pass(int32_t pass);

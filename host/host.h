@@ -47,11 +47,12 @@ struct HostConfig {
     bool FullScreen = false;               // start full screen (Alt+Enter toggles)
     int WindowWidth = 0, WindowHeight = 0; // starting size; 0 = a multiple of the screen
     int ShotScale = 1; // screenshots N times larger (aspect-corrected at 4:3 when N > 1)
+    std::string ShotDirectory = "."; // where F12 saves (made when missing)
 };
 
 // ---- window settings ------------------------------------------------------------------
 // The settings every program's window takes, by name: scale, aspect, vsync, fullscreen,
-// window, shot-scale. The command line gives them as --NAME VALUE (--fullscreen alone);
+// window, shot-scale, shot-dir. The command line gives them as --NAME VALUE (--fullscreen alone);
 // config files as NAME = VALUE. Returns 1 when the setting was applied, 0 when name is
 // not a window setting, -1 when the value is bad (error says why, without the name).
 int host_window_setting(const char* name, const char* value, HostConfig* config,
@@ -71,6 +72,9 @@ struct HostSettingInfo {
 };
 // The window settings in order; count in *count.
 const HostSettingInfo* host_window_settings(int* count);
+// Every window setting at its default, each after a comment saying what it does: the
+// window's part of a config file.
+std::string host_window_settings_text();
 
 // Opens the machine. Window backend: when no display can be opened, prints one line on
 // stderr ("<program>: cannot open a window (no display?); try --headless") and returns
@@ -118,8 +122,9 @@ const uint8_t* host_font_glyph(uint8_t ch);
 void host_set_idle_hook(void (*hook)());
 // Processes pending window events (keys, mouse, resize, close) without waiting. Two keys
 // belong to the window and never reach the program: Alt+Enter toggles full screen, F12
-// saves SHOTnnnn.PNG (the next free number) in the current directory and prints
-// "screenshot SHOTnnnn.PNG" on stdout.
+// saves SHOTnnnn.PNG (the next free number) in HostConfig::ShotDirectory and prints
+// "screenshot SHOTnnnn.PNG" (with the directory before it unless it is ".") through
+// host_message.
 void host_pump();
 // Nothing new to do: calls the idle hook, then the window shows any change of the
 // screen and waits for the next event for a few milliseconds (never burns a core);
@@ -194,6 +199,10 @@ void host_set_capture_mouse(bool on);
 void host_feed_mouse_motion(int dx, int dy);
 void host_feed_mouse_move(int x, int y);
 void host_feed_mouse_buttons(int buttons);
+// The wheel: notches turned since the last call (away from the user positive), and
+// notches fed by scripts and tests.
+int host_mouse_wheel();
+void host_feed_mouse_wheel(int notches);
 // Every change the driver takes from its inputs (the user's mouse and the feeds above),
 // in order, for observers such as an input recorder: motion in mickeys, with Clamped set
 // when the position stopped at the edge of the range on the way (the same motion fed

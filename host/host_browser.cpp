@@ -20,41 +20,85 @@
 #include <cstring>
 #include <string>
 
-// ---- the page's side ------------------------------------------------------------------
+#include <sys/stat.h>
 
-// Shows width x height RGBA pixels on the canvas, resizing it to the picture.
+// ---- the page's side ------------------------------------------------------------------
+// JavaScript in EM_JS blocks; clang-format would take it for C++.
+// clang-format off
+
+// Shows width x height RGBA pixels on the canvas, scaled sharply: enlarged by whole
+// multiples (each axis on its own) with nearest-neighbour sampling to the largest size
+// that fits the canvas's box, which the browser then fills smoothly, so every pixel
+// stays crisp and as wide as its neighbours (with ?scale=nearest the page fills it
+// with nearest-neighbour sampling instead).
 EM_JS(void, page_blit, (const uint8_t* rgba, int width, int height), {
     var canvas = document.getElementById('screen');
     if (!canvas) return;
-    if (canvas.width != width || canvas.height != height) {
-        canvas.width = width;
-        canvas.height = height;
+    var source = Module['korvaneSource'];
+    if (!source) source = Module['korvaneSource'] = document.createElement('canvas');
+    if (source.width != width || source.height != height) {
+        source.width = width;
+        source.height = height;
+    }
+    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+                              width, height);
+    source.getContext('2d').putImageData(image, 0, 0);
+    canvas.dataset.screen = width + 'x' + height; // the picture's own size, for the page
+    var box = canvas.getBoundingClientRect();
+    var ratio = window.devicePixelRatio || 1;
+    Module['korvaneBox'] = box.width + 'x' + box.height + '@' + ratio;
+    var across = Math.max(1, Math.floor(box.width * ratio / width));
+    var down = Math.max(1, Math.floor(box.height * ratio / height));
+    if (canvas.width != width * across || canvas.height != height * down) {
+        canvas.width = width * across;
+        canvas.height = height * down;
     }
     var context = canvas.getContext('2d');
-    var image = context.createImageData(width, height);
-    image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-    context.putImageData(image, 0, 0);
+    context.imageSmoothingEnabled = false;
+    context.drawImage(source, 0, 0, canvas.width, canvas.height);
+});
+
+// Whether the canvas's box has changed since the last picture (full screen, a resized
+// window), so that the picture is drawn again at the new size.
+EM_JS(int, page_resized, (), {
+    var canvas = document.getElementById('screen');
+    if (!canvas) return 0;
+    var box = canvas.getBoundingClientRect();
+    return Module['korvaneBox'] != box.width + 'x' + box.height + '@' + (window.devicePixelRatio || 1);
 });
 
 // Sleeps until `until` (performance.now() milliseconds): at an animation frame when
 // `frame` is set, else by a timer. A stopped page never wakes the program again.
+// The program's exit() ends the run by throwing ExitStatus up through whoever woke it;
+// that is the run's normal end, not an error of the page.
 EM_JS(void, page_wait, (double until, int frame), {
     Asyncify.handleSleep(function(wakeUp) {
+        function wake() {
+            if (Module['korvaneStopped']) return;
+            try {
+                wakeUp();
+            } catch (error) {
+                if (!(error instanceof ExitStatus)) throw error;
+            }
+        }
         if (Module['korvaneStopped']) return;
         if (!frame) {
-            setTimeout(
-                function() {
-                    if (!Module['korvaneStopped']) wakeUp();
-                },
-                Math.max(0, until - performance.now()));
+            var delay = until - performance.now();
+            if (delay > 0) {
+                setTimeout(wake, delay);
+                return;
+            }
+            // At once, but after what the page has queued: a message, which unlike a
+            // timer is not held back to 4 ms when it comes again and again.
+            var channel = new MessageChannel();
+            channel.port1.onmessage = wake;
+            channel.port2.postMessage(0);
             return;
         }
         function tick() {
             if (Module['korvaneStopped']) return;
-            if (performance.now() >= until)
-                wakeUp();
-            else
-                requestAnimationFrame(tick);
+            if (performance.now() >= until) wake();
+            else requestAnimationFrame(tick);
         }
         requestAnimationFrame(tick);
     });
@@ -77,26 +121,36 @@ EM_JS(void, page_toggle_fullscreen, (), {
         return;
     }
     var canvas = document.getElementById('screen');
-    if (document.fullscreenElement)
-        document.exitFullscreen();
-    else if (canvas && canvas.requestFullscreen)
-        canvas.requestFullscreen();
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (canvas && canvas.requestFullscreen) canvas.requestFullscreen();
 });
 EM_JS(void, page_download, (const char* name, const uint8_t* bytes, int size), {
-    var blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {
-        type:
-            'image/png'
-    });
+    var blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type: 'image/png'});
     var link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
     link.download = UTF8ToString(name);
     document.body.appendChild(link);
     link.click();
     link.remove();
-    setTimeout(
-        function() { URL.revokeObjectURL(link.href); }, 10000);
+    setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
 });
 EM_JS(void, page_stopped, (), { Module['korvaneStopped'] = true; });
+
+// Whether the pointer is locked to the canvas now: motion can come before the change
+// event that says so.
+EM_JS(int, page_pointer_locked, (), {
+    var canvas = document.getElementById('screen');
+    return canvas && document.pointerLockElement == canvas ? 1 : 0;
+});
+
+// The display's rate in Hz as the page has measured it from its animation frames, 0
+// when it has not.
+EM_JS(int, page_display_rate, (), {
+    var rate = Module['korvaneDisplayRate'];
+    return rate > 0 ? Math.round(rate) : 0;
+});
+
+// clang-format on
 
 // ---- state ----------------------------------------------------------------------------
 
@@ -257,7 +311,9 @@ int button_bit(unsigned short button) {
 }
 
 EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* mouse, void*) {
+    Locked = page_pointer_locked() != 0;
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        if (capture_wanted() && !Locked) return EM_FALSE; // steering waits for the click
         if (Locked) {
             if (mouse->movementX || mouse->movementY)
                 push(EV_MOTION, int(mouse->movementX), int(mouse->movementY));
@@ -368,6 +424,9 @@ HostBackend window_kind() {
 }
 
 int window_open(const HostConfig&, const char*) {
+    // The page's file system starts with every permission masked, which would leave the
+    // files a run writes (shots, recordings) unreadable even to itself.
+    umask(022);
     std::memset(Held, 0, sizeof Held);
     std::memset(Swallowed, 0, sizeof Swallowed);
     QueueHead = QueueCount = 0;
@@ -409,6 +468,7 @@ void window_mouse_warp() {} // a page cannot move the pointer
 
 void window_pump() {
     if (!Open) return;
+    if (page_resized()) NeedsRedraw = true;
     while (QueueCount > 0) {
         Event event = Queue[QueueHead];
         QueueHead = (QueueHead + 1) % QUEUE_SIZE;
@@ -438,7 +498,7 @@ void window_present() {
 }
 
 int window_display_rate() {
-    return 0; // the page draws with the browser's animation frames, whose rate it does not say
+    return page_display_rate();
 }
 
 void window_idle() {

@@ -22,12 +22,15 @@ void mouse_range(int* width, int* height) {
 }
 
 // As a driver reset on a mode set: pointer hidden, in the middle, counters cleared.
+static int Wheel = 0; // notches since the last reading, away from the user positive
+
 void mouse_reset() {
     int width, height;
     mouse_range(&width, &height);
     X = width / 2;
     Y = height / 2;
     MickeyX = MickeyY = 0;
+    Wheel = 0;
     Visible = false;
 }
 
@@ -65,6 +68,16 @@ int host_mouse_read(int* x, int* y) {
     *x = X;
     *y = Y;
     return read_buttons();
+}
+
+int host_mouse_wheel() {
+    const int notches = Wheel;
+    Wheel = 0;
+    return notches;
+}
+
+void host_feed_mouse_wheel(int notches) {
+    if (Present) Wheel += notches;
 }
 
 int host_mouse_motion(int* dx, int* dy) {

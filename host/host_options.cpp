@@ -2,6 +2,8 @@
 // full screen, the starting size and the screenshots' size.
 #include "host.h"
 
+#include "common/config_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -17,6 +19,7 @@ const HostSettingInfo Settings[] = {
     {"fullscreen", "on|off", "off", "start full screen"},
     {"window", "WxH", "auto", "starting size (auto: a multiple of the screen)"},
     {"shot-scale", "N", "1", "screenshots N times larger (1-8), at 4:3 aspect-corrected"},
+    {"shot-dir", "DIR", ".", "where F12 saves its screenshots (made when missing)"},
 };
 constexpr int SETTING_COUNT = int(sizeof Settings / sizeof Settings[0]);
 
@@ -99,6 +102,11 @@ int host_window_setting(const char* name, const char* value, HostConfig* config,
         config->WindowHeight = int(h);
         return 1;
     }
+    if (n == "shot-dir") {
+        if (v.empty()) return bad("a directory");
+        config->ShotDirectory = config_expand_home(v);
+        return 1;
+    }
     if (n == "shot-scale") {
         long k = 0;
         if (!parse_int(v.c_str(), 1, 8, &k)) return bad("a whole number from 1 to 8");
@@ -106,6 +114,17 @@ int host_window_setting(const char* name, const char* value, HostConfig* config,
         return 1;
     }
     return 0;
+}
+
+std::string host_window_settings_text() {
+    std::string text;
+    for (const HostSettingInfo& s : Settings) {
+        std::string values = s.Values;
+        if (std::strcmp(s.Name, "window") == 0) values = "auto|" + values;
+        text += "\n" + config_comment(std::string(s.Help) + " (" + values + ")") + s.Name + " = " +
+                s.Default + "\n";
+    }
+    return text;
 }
 
 std::string host_window_settings_help() {

@@ -347,20 +347,33 @@ static bool exists(const std::string& name) {
     return stat(host_find_file(name.c_str()).c_str(), &info) == 0;
 }
 
+// The screenshot directory, made with its parents when missing ("a/b/" gives "a/b/").
+static std::string shot_directory() {
+    std::string directory = Machine.Config.ShotDirectory;
+    if (directory.empty() || directory == ".") return "";
+    if (directory.back() != '/') directory += '/';
+    for (size_t slash = directory.find('/', 1); slash != std::string::npos;
+         slash = directory.find('/', slash + 1))
+        mkdir(directory.substr(0, slash).c_str(), 0777);
+    return directory;
+}
+
 static void screenshot() {
+    std::string directory = shot_directory();
     for (int n = ShotNumber + 1; n <= 9999; n++) {
         char name[32];
         std::snprintf(name, sizeof name, "SHOT%04d.PNG", n);
-        if (exists(name)) continue;
+        std::string path = directory + name;
+        if (exists(path)) continue;
         ShotNumber = n;
-        if (host_save_png(name) == 0) {
-            host_message((std::string("screenshot ") + name).c_str());
-        } else {
-            std::fprintf(stderr, "cannot write %s\n", name);
-        }
+        if (host_save_png(path.c_str()) == 0)
+            host_message(("screenshot " + path).c_str());
+        else
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return;
     }
-    std::fprintf(stderr, "no free screenshot name (SHOT0001.PNG to SHOT9999.PNG)\n");
+    std::fprintf(stderr, "no free screenshot name (SHOT0001.PNG to SHOT9999.PNG in %s)\n",
+                 directory.empty() ? "." : directory.c_str());
 }
 
 static void key_event(const SDL_KeyboardEvent& key) {
@@ -426,6 +439,10 @@ static void handle(const SDL_Event& event) {
         host_feed_mouse_buttons(ButtonMask);
         break;
     }
+    case SDL_MOUSEWHEEL:
+        host_feed_mouse_wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                              : event.wheel.y);
+        break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -62,24 +62,6 @@ void oklab_of(int red, int green, int blue, float lab[3]) {
     lab[2] = static_cast<float>(0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s);
 }
 
-uint8_t nearest_colour_oklab(const float palette_lab[256][3], int red, int green, int blue) {
-    float lab[3];
-    oklab_of(red, green, blue, lab);
-    int best = 16;
-    float best_distance = INFINITY;
-    for (int j = 16; j < 256; ++j) {
-        float dl = lab[0] - palette_lab[j][0];
-        float da = lab[1] - palette_lab[j][1];
-        float db = lab[2] - palette_lab[j][2];
-        float distance = dl * dl + da * da + db * db;
-        if (distance < best_distance) {
-            best_distance = distance;
-            best = j;
-        }
-    }
-    return static_cast<uint8_t>(best);
-}
-
 ColourMatcher::ColourMatcher(const uint8_t palette[PALETTE_BYTES], ColourMetric metric)
     : Metric(metric), Known(64 * 64 * 64, 0) {
     std::memcpy(Palette, palette, PALETTE_BYTES);

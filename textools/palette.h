@@ -38,10 +38,6 @@ enum class ColourMetric : uint8_t { Rgb, OkLab };
 // A 6-bit colour (as the display shows it, sRGB) in OKLab: lightness, a, b.
 void oklab_of(int red, int green, int blue, float lab[3]);
 
-// The nearest palette index (16 to 255) to one 6-bit colour in OKLab, ties to the
-// lower index.
-uint8_t nearest_colour_oklab(const float palette_lab[256][3], int red, int green, int blue);
-
 // The nearest palette index to 6-bit colours by either metric: each of the 64 x 64 x 64
 // colours is searched once and then remembered.
 class ColourMatcher {

@@ -14,7 +14,10 @@ if ! command -v emcmake >/dev/null 2>&1 || ! command -v em++ >/dev/null 2>&1; th
 fi
 # Emscripten's JavaScript tools need Debian's acorn (node-acorn).
 NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-export NODE_PATH
+# The system libraries come built with the package: nothing is built into Emscripten's
+# cache or downloaded (no ports) while the page is made.
+EM_FROZEN_CACHE=1
+export NODE_PATH EM_FROZEN_CACHE
 demo="$native/demo"
 if [ ! -f "$out/build.ninja" ] ||
     ! grep -qx "KORVANE_DEMO_DIR:PATH=$demo" "$out/CMakeCache.txt" 2>/dev/null; then

@@ -1,4 +1,5 @@
-// Frame time of the renderer on a walk through the fixture scene (a covered hall, an
+// Frame time of the renderer (and, with smooth motion, of a picture between two frames)
+// on a walk through the fixture scene (a covered hall, an
 // opening, a courtyard with sky, a pillar, a two-sided grille, figures, a fading wall
 // and a moving floor), against a fill-rate baseline that performs the same number of
 // texel reads, shade lookups and stores over Pix with the same strides: column runs
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "smooth.h"
 #include "world/control.h"
 
 namespace {
@@ -79,6 +81,7 @@ void setup_once() {
     ZoneBuilder z;
     g_scene = build_scene(z);
     z.install();
+    smooth_allocate();
     g_walk = make_walk();
     clear_frame();
 }
@@ -114,6 +117,38 @@ void BM_RenderWalk(benchmark::State& state) {
     state.counters["ns/px"] = benchmark::Counter((column + span), benchmark::Counter::kIsRate |
                                                                       benchmark::Counter::kInvert);
     state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+}
+
+// Smooth motion on the same walk: every frame of a step, then the three pictures between
+// it and the next (--smooth 4), drawn from the interpolated view. The two costs side by
+// side, per frame and per picture, in processor time of this thread: a picture runs the
+// same renderer without the world's animation and the collision, and should cost no more.
+void BM_SmoothWalk(benchmark::State& state) {
+    setup_once();
+    constexpr int32_t PICTURES = 4;
+    size_t f = 0;
+    double frame_cpu = 0, picture_cpu = 0;
+    int64_t pictures = 0;
+    walk_frame(f++);
+    smooth_keep_step();
+    for (auto _ : state) {
+        double t0 = cpu_ns();
+        walk_frame(f++);
+        double t1 = cpu_ns();
+        for (int32_t k = 1; k < PICTURES; ++k)
+            render_view(smooth_view(smooth_fraction(k, PICTURES)));
+        double t2 = cpu_ns();
+        smooth_keep_step();
+        benchmark::ClobberMemory();
+        frame_cpu += t1 - t0;
+        picture_cpu += t2 - t1;
+        pictures += PICTURES - 1;
+    }
+    double frames = static_cast<double>(state.iterations());
+    state.counters["frame_cpu_us"] = frame_cpu / frames / 1000;
+    state.counters["picture_cpu_us"] = picture_cpu / static_cast<double>(pictures) / 1000;
+    state.counters["picture/frame"] =
+        (picture_cpu / static_cast<double>(pictures)) / (frame_cpu / frames);
 }
 
 // The pixel work of one walk frame on average, measured on the whole walk.
@@ -185,6 +220,11 @@ BENCHMARK(BM_FillRateBaseline)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_RenderWalk)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(WALK_FRAMES)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SmoothWalk)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(WALK_FRAMES)
     ->Repetitions(5)

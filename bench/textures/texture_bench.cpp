@@ -83,14 +83,17 @@ void BM_Match(benchmark::State& state, MapOptions options) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pixels));
 }
 
-// Keeps the time of every run, so that the figures can be set side by side.
+// Keeps the time of every run (the median when runs are repeated), so that the figures
+// can be set side by side.
 struct SideBySide : benchmark::ConsoleReporter {
     std::map<std::string, double> Seconds; // real time of one iteration
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.iterations > 0)
-                Seconds[run.benchmark_name()] =
+        for (const Run& run : runs) {
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type == Run::RT_Iteration || median) && run.iterations > 0)
+                Seconds[run.run_name.str()] =
                     run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };

@@ -10,6 +10,8 @@ Fixed SideBrake = 0;
 Fixed TurnBrake = 0;
 Fixed Gravity = 0;
 uint8_t SteeringKeyWasDown = 0;
+uint8_t MouseTurnProportional = 0;
+int32_t MouseTurnRest = 0;
 
 namespace {
 
@@ -111,8 +113,10 @@ void player_control() {
         MouseSteering = (!MouseSteering && MousePresent) ? 1 : 0;
     SteeringKeyWasDown = steering_key ? 1 : 0;
 
+    bool alt = key(KEY_LEFT_ALT) || key(KEY_RIGHT_ALT);
     int32_t buttons = 0;
     int32_t dx = 0, dy = 0;
+    int32_t turn_mickeys = 0; // turned by the motion itself
     if (MouseSteering) {
         int32_t column = 0, row = 0;
         buttons = read_mouse_position(&column, &row);
@@ -122,6 +126,10 @@ void player_control() {
             p.LookOffset = static_cast<int16_t>(LOOK_MAX - (column >> 1));
         } else {
             read_mouse_motion(&dx, &dy);
+            if (MouseTurnProportional && !alt) {
+                turn_mickeys = dx;
+                dx = 0;
+            }
             if (magnitude(dx) < MouseThresholdX) dx = 0;
             if (magnitude(dy) < MouseThresholdY) dy = 0;
         }
@@ -139,7 +147,6 @@ void player_control() {
     // The pointer mirrors the view, ready for the next free look.
     if (MouseSteering) set_mouse_position((LOOK_MAX - p.LookOffset) * 2, p.HorizonRow);
 
-    bool alt = key(KEY_LEFT_ALT) || key(KEY_RIGHT_ALT);
     if (key(KEY_LEFT) || dx < 0) {
         if (!alt) {
             p.TurnSpeed = TURN_SPEED;
@@ -194,9 +201,16 @@ void player_control() {
 
     // The whole part of the turn speed, toward minus infinity. Far from zero the heading
     // is brought back by whole turns, so it never leaves the 16-bit range.
-    int16_t heading = static_cast<int16_t>(p.Heading + fixed_int(p.TurnSpeed));
+    int32_t mouse_turn = 0;
+    if (turn_mickeys != 0) {
+        // Motion to the left turns left, which is a larger heading.
+        int32_t total = MouseTurnRest - turn_mickeys;
+        mouse_turn = total / MOUSE_MICKEYS_PER_DEGREE;
+        MouseTurnRest = total - mouse_turn * MOUSE_MICKEYS_PER_DEGREE;
+    }
+    int32_t heading = p.Heading + fixed_int(p.TurnSpeed) + mouse_turn;
     if (heading > HEADING_LIMIT || heading < -HEADING_LIMIT) heading = heading % 360;
-    p.Heading = heading;
+    p.Heading = static_cast<int16_t>(heading);
 
     // Moved along the previous frame's heading.
     p.X = fixed_add(p.X, fixed_mul(p.MoveCos, p.ForwardSpeed));

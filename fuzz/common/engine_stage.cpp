@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bindings.h"
 #include "core/fixed_math.h"
 #include "engine.h"
 #include "live_reload.h"
@@ -73,6 +74,8 @@ void stage_reset(int32_t heap_bytes) {
     for (auto& k : KeyState) k = 0;
     for (auto& k : KeyPressed) k = 0;
     SteeringKeyWasDown = 0;
+    MouseTurnProportional = 0;
+    MouseTurnRest = 0;
     VgaWindow = Vga;
 }
 
@@ -206,6 +209,9 @@ void session_idle() {}
 void live_reload_begin() {}
 void live_reload_loaded() {}
 void live_reload_between_steps() {}
+int32_t show_key_help() {
+    return 1;
+}
 
 // The engine hands its frame to the machine here; the stage has no screen.
 void present_frame(const uint8_t*) {}

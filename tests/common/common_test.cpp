@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/config_file.h"
 #include "common/dos_find.h"
 #include "common/safe_file.h"
 
@@ -209,3 +210,113 @@ TEST_F(Files, DosFindIgnoresCaseOfTheLastPartOnly) {
 }
 
 } // namespace
+
+// ---- config files ------------------------------------------------------------------------
+
+TEST(ConfigParse, TakesNameValueLinesAndNamesWhatItCannot) {
+    std::vector<ConfigEntry> entries;
+    int line = 0;
+    std::string error;
+    ASSERT_TRUE(config_parse("# comment\n"
+                             "\n"
+                             "scale = sharp\n"
+                             "  Mouse_Turn=proportional   # the rest is a comment\n"
+                             "shot-dir = my shots \r\n"
+                             "key-jump =\n"
+                             "window=640x480",
+                             &entries, &line, &error))
+        << error;
+    ASSERT_EQ(entries.size(), 5u);
+    const struct {
+        int Line;
+        const char *Name, *Value;
+    } want[] = {{3, "scale", "sharp"},
+                {4, "mouse-turn", "proportional"},
+                {5, "shot-dir", "my shots"},
+                {6, "key-jump", ""},
+                {7, "window", "640x480"}};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(entries[i].Line, want[i].Line);
+        EXPECT_EQ(entries[i].Name, want[i].Name);
+        EXPECT_EQ(entries[i].Value, want[i].Value);
+    }
+
+    const struct {
+        const char* Text;
+        int Line;
+        const char* Error;
+    } bad[] = {
+        {"scale sharp\n", 1, "expected NAME = VALUE"},
+        {"# fine\n= 3\n", 2, "a value without a name"},
+        {"sc ale = 1\n", 1, "'sc ale' is no setting's name"},
+        {"scale=a\nvsync=on\nSCALE=b\n", 3, "scale is set twice (line 1 too)"},
+        {"mouse-turn = keys\nmouse_turn = keys\n", 2, "mouse-turn is set twice (line 1 too)"},
+        {"[korvane]\n", 1, "expected NAME = VALUE"},
+    };
+    for (const auto& c : bad) {
+        EXPECT_FALSE(config_parse(c.Text, &entries, &line, &error)) << c.Text;
+        EXPECT_EQ(line, c.Line) << c.Text;
+        EXPECT_EQ(error, c.Error) << c.Text;
+    }
+}
+
+TEST_F(Files, ConfigFilesAreTheUsersThenTheCurrentDirectorys) {
+    fs::path previous = fs::current_path();
+    fs::create_directories(Dir / "home" / ".config" / "korvane");
+    fs::create_directories(Dir / "xdg" / "korvane");
+    fs::create_directories(Dir / "here");
+    fs::current_path(Dir / "here");
+    setenv("HOME", (Dir / "home").c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(config_search_paths("a.cfg"),
+              (std::vector<std::string>{(Dir / "home/.config/korvane/a.cfg").string(), "a.cfg"}));
+    setenv("XDG_CONFIG_HOME", "relative/is/ignored", 1);
+    EXPECT_EQ(config_user_path("a.cfg"), (Dir / "home/.config/korvane/a.cfg").string());
+    setenv("XDG_CONFIG_HOME", (Dir / "xdg").c_str(), 1);
+    EXPECT_EQ(config_user_path("a.cfg"), (Dir / "xdg/korvane/a.cfg").string());
+
+    // Read in that order, each entry with its file; a bad line stops with file and line.
+    write_file(Dir / "xdg/korvane/a.cfg", "one = 1\ntwo = 2\n");
+    write_file(Dir / "here/a.cfg", "two = 3\n");
+    std::vector<std::string> seen;
+    auto apply = [&](const ConfigEntry& entry, const std::string& path, std::string* why) {
+        seen.push_back(path + " " + entry.Name + "=" + entry.Value);
+        if (entry.Value == "bad") *why = "needs good, not 'bad'";
+        return entry.Name == "unknown" ? 0 : entry.Value == "bad" ? -1 : 1;
+    };
+    std::string error;
+    EXPECT_TRUE(config_load("a.cfg", apply, &error)) << error;
+    std::string user = (Dir / "xdg/korvane/a.cfg").string();
+    EXPECT_EQ(seen, (std::vector<std::string>{user + " one=1", user + " two=2", "a.cfg two=3"}));
+    write_file(Dir / "here/a.cfg", "# x\nunknown = 1\n");
+    EXPECT_FALSE(config_load("a.cfg", apply, &error));
+    EXPECT_EQ(error, "a.cfg:2: unknown setting 'unknown'");
+    write_file(Dir / "here/a.cfg", "two = bad\n");
+    EXPECT_FALSE(config_load("a.cfg", apply, &error));
+    EXPECT_EQ(error, "a.cfg:1: two needs good, not 'bad'");
+    write_file(Dir / "here/a.cfg", "two\n");
+    EXPECT_FALSE(config_load("a.cfg", apply, &error));
+    EXPECT_EQ(error, "a.cfg:1: expected NAME = VALUE");
+    fs::remove(Dir / "here/a.cfg");
+    fs::create_directory(Dir / "here/a.cfg");
+    EXPECT_FALSE(config_load("a.cfg", apply, &error));
+    EXPECT_EQ(error, "cannot read a.cfg (not a file)");
+    fs::remove(Dir / "here/a.cfg");
+    // The current directory being the user's config directory: read once.
+    fs::current_path(Dir / "xdg/korvane");
+    seen.clear();
+    EXPECT_TRUE(config_load("a.cfg", apply, &error));
+    EXPECT_EQ(seen.size(), 2u);
+
+    // Writing: the directory is made; an existing file only with replace.
+    setenv("XDG_CONFIG_HOME", (Dir / "new").c_str(), 1);
+    std::string path = config_user_path("b.cfg");
+    EXPECT_TRUE(config_write_file(path, "x = 1\n", false, &error)) << error;
+    EXPECT_EQ(read_file(path), "x = 1\n");
+    EXPECT_FALSE(config_write_file(path, "x = 2\n", false, &error));
+    EXPECT_EQ(error, path + " exists (--force replaces it)");
+    EXPECT_EQ(read_file(path), "x = 1\n");
+    EXPECT_TRUE(config_write_file(path, "x = 2\n", true, &error));
+    EXPECT_EQ(read_file(path), "x = 2\n");
+    fs::current_path(previous);
+}

@@ -40,7 +40,8 @@ replay() {
     [ -f "$dir/KORVANE.ZON" ] || { echo "no zone '$zone' in $dir"; return 1; }
     options=$(sed -n 's/^# options: *//p' "$walk" | head -n 1)
     # shellcheck disable=SC2086 # the options are words
-    (cd "$dir" && "$korvane" --headless $options --script "$walk" --frame-crc "$work/$1.crc" \
+    # No config file: a korvane.cfg in the demo's directory changes nothing here.
+    (cd "$dir" && "$korvane" --headless --no-config $options --script "$walk" --frame-crc "$work/$1.crc" \
         >"$work/$1.out" 2>&1 </dev/null)
     echo "exit $?" >>"$work/$1.crc"
     case " $options " in *" --smooth "*) ;; *) return 0 ;; esac

@@ -30,16 +30,30 @@ fail() {
 . "$here/../xvfb.sh"
 start_xvfb || fail "Xvfb did not start"
 
+# Polls for a window by its title for up to 10 seconds (a search that races a window
+# being made is simply tried again).
+find_window() {
+    for _ in $(seq 100); do
+        _w=$(xdotool search --name "$1" 2>/dev/null | head -1)
+        [ -n "$_w" ] && { echo "$_w"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
 "$zonedit" KORVANE.ZON >out.txt 2>err.txt </dev/null &
 editor_pid=$!
-win=$(timeout 10 xdotool search --sync --name '^Zone Editor$' | head -1)
+win=$(find_window '^Zone Editor$')
 [ -n "$win" ] || fail "no editor window"
 timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the editor"
 sleep 0.3
-xdotool mousemove --window "$win" 210 245
-sleep 0.2
-xdotool key F9
-engine=$(timeout 10 xdotool search --sync --name '^Korvane$' | head -1)
+engine=
+for _ in 1 2 3; do # a key sent while the focus is still moving is tried again
+    timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool mousemove --window "$win" 210 245
+    sleep 0.2
+    xdotool key F9
+    engine=$(find_window '^Korvane$') && break
+done
 [ -n "$engine" ] || fail "F9 opened no engine window"
 engine_pid=$(xdotool getwindowpid "$engine" 2>/dev/null)
 timeout 10 xdotool windowfocus --sync "$engine" || fail "cannot focus the engine"

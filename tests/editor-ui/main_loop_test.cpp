@@ -4,12 +4,15 @@
 #include "history.h"
 #include "input.h"
 #include "main_loop.h"
+#include "map_view.h"
 #include "model.h"
+#include "prompt.h"
 #include "title_menu.h"
 #include "zone_io.h"
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -415,4 +418,107 @@ TEST_F(NoLostWork, SavingOverAnotherFileAsksAndKeepsABackup) {
     EXPECT_EQ(bytes_of("OTHER.BAK"), "someone else's");
     EXPECT_EQ(bytes_of("OTHER.ZON"), bytes_of("ROOM.ZON"));
     EXPECT_STREQ(ZoneName, "OTHER.ZON");
+}
+
+// ---- work on the map ----------------------------------------------------------------------
+// At the start the map shows (4096, 4096) at the pointer position (210, 245), 16 units a
+// pixel; the grid step is 128.
+
+using MapWork = NoLostWork;
+
+TEST_F(MapWork, DraggingAPointMovesItsWallsInOneStep) {
+    run("key 3\nclick 210 245\nclick 242 245\nkey 5\nclick 210 245\nclick 242 245");
+    ASSERT_EQ(WallCount, 1);
+    EXPECT_DOUBLE_EQ(Walls[0].Length, 512);
+    const int before = history_undo_count();
+    run("key 3\nmove 242 245\npress left\nmove 242 261\nmove 242 277\nrelease left");
+    EXPECT_EQ(Points[1].X, 4608);
+    EXPECT_EQ(Points[1].Y, 3584);
+    EXPECT_DOUBLE_EQ(Walls[0].Length, std::sqrt(2.0) * 512);
+    EXPECT_EQ(PointCount, 2) << "a drag adds no point";
+    EXPECT_EQ(history_undo_count(), before + 1) << "one drag, one step";
+    run("key CtrlZ");
+    EXPECT_EQ(Points[1].Y, 4096);
+    EXPECT_DOUBLE_EQ(Walls[0].Length, 512);
+    // Dropped on another point, the point goes back (the prompt box says why).
+    run("key CtrlY\nmove 242 277\npress left\nmove 210 245\nrelease left");
+    EXPECT_EQ(Points[1].X, 4608);
+    EXPECT_EQ(Points[1].Y, 3584);
+}
+
+TEST_F(MapWork, TheStartDragsInPrefsMode) {
+    run("key 1\nmove 210 245\npress left\nmove 226 229\nmove 258 213\nrelease left");
+    EXPECT_EQ(Player.X, 4096 + 48 * 16);
+    EXPECT_EQ(Player.Y, 4096 + 32 * 16);
+    run("key CtrlZ");
+    EXPECT_EQ(Player.X, 4096);
+    EXPECT_EQ(Player.Y, 4096);
+}
+
+TEST_F(MapWork, PointsOffTheGridArePickedAtAnyGridStep) {
+    // Two points off the grid (as a typed or loaded zone has them), a fine grid.
+    ASSERT_GE(append_point(4100, 4414), 0);
+    ASSERT_GE(append_point(4615, 4414), 0);
+    history_reset();
+    run("key e\nkey CtrlBackspace\ntype 64\nkey Enter");
+    // The snapped cursor lands beside them, within a pixel or two.
+    run("key 5\nclick 210 225\nclick 242 225");
+    ASSERT_EQ(WallCount, 1);
+    EXPECT_EQ(Walls[0].Point1, 0);
+    EXPECT_EQ(Walls[0].Point2, 1);
+}
+
+TEST_F(MapWork, CtrlClickOrTheMiddleButtonSelects) {
+    run("key 3\nclick 210 245\nclick 242 245\nclick 242 277\nkey 5\nclick 210 245\n"
+        "click 242 245\nclick 242 245\nclick 242 277");
+    ASSERT_EQ(WallCount, 2);
+    run("key 1\nmove 242 261\npress middle\nrelease middle"); // on the second wall's line
+    EXPECT_EQ(Mode, MODE_WALLS);
+    EXPECT_EQ(Current, 1);
+    run("move 226 245\npress middle\nrelease middle");
+    EXPECT_EQ(Current, 0);
+    // In Points mode the list goes to the point.
+    run("key 3\nmove 242 277\npress middle\nrelease middle");
+    EXPECT_EQ(Mode, MODE_POINTS);
+    EXPECT_EQ(Current, 2);
+}
+
+TEST_F(MapWork, TheWheelZoomsAroundThePointer) {
+    run("move 300 300");
+    const int wx = screen_to_world_x(300), wy = screen_to_world_y(300);
+    run("wheel up");
+    EXPECT_EQ(Zoom, 8);
+    EXPECT_EQ(screen_to_world_x(300), wx);
+    EXPECT_EQ(screen_to_world_y(300), wy);
+    run("wheel down\nwheel down");
+    EXPECT_EQ(Zoom, 16) << "16 is as far out as the map goes";
+}
+
+TEST_F(MapWork, TheRubberBandShowsAndAClickOutsideTheMapGivesTheWallUp) {
+    run("key 3\nclick 210 245\nclick 274 245\nkey 5\nclick 210 245\nmove 274 245\nshot band.png\n"
+        "click 500 300");
+    EXPECT_EQ(WallCount, 0) << "the click outside the map gave the wall up";
+    std::vector<uint8_t> indices, palette;
+    int width = 0, height = 0;
+    ASSERT_TRUE(read_png("band.png", &indices, &width, &height, &palette));
+    int yellow = 0;
+    for (int x = 225; x < 270; ++x) yellow += indices[size_t(246 * width + x)] == YELLOW;
+    EXPECT_GT(yellow, 40) << "the band from the first point to the pointer is on the screen";
+    EXPECT_TRUE(filled(230, 246, 260, 246, BLACK)) << "and gone with the wall";
+}
+
+TEST_F(MapWork, ACoordinateIsTypedInThePointsList) {
+    run("key 3\nclick 210 245\nclick 242 245");
+    const int row = panel_row_y(0) + 4;
+    run("click 510 " + std::to_string(row) + "\nkey CtrlBackspace\ntype 4100\nkey Enter");
+    run("click 580 " + std::to_string(row) + "\nkey CtrlBackspace\ntype 4414\nkey Enter");
+    EXPECT_EQ(Points[0].X, 4100);
+    EXPECT_EQ(Points[0].Y, 4414);
+    // Escape keeps the value; another point's place is refused.
+    run("click 510 " + std::to_string(row) + "\nkey CtrlBackspace\ntype 1\nkey Escape");
+    EXPECT_EQ(Points[0].X, 4100);
+    run("click 510 " + std::to_string(row + 15) + "\nkey CtrlBackspace\ntype 4100\nkey Enter");
+    run("click 580 " + std::to_string(row + 15) + "\nkey CtrlBackspace\ntype 4414\nkey Enter");
+    EXPECT_EQ(Points[1].X, 4100);
+    EXPECT_EQ(Points[1].Y, 4096) << "point 0 is already at (4100, 4414)";
 }

@@ -252,7 +252,7 @@ void look_at_mark() {
 TEST_F(Panels, PointRowShowsWhereThePointLies) {
     select(MODE_POINTS);
     draw_map();
-    host_feed_mouse_move(500, 155); // row 1: point 1
+    host_feed_mouse_move(450, 155); // row 1: point 1, on its number (X and Y are typed)
     read_pointer();
     host_set_idle_hook(look_at_mark);
     panel_click();

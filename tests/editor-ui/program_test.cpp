@@ -141,6 +141,42 @@ TEST(Program, CommandLine) {
     EXPECT_EQ(nofile.Err, "zonedit: absent.txt: cannot open the script\n");
 }
 
+TEST(Program, ConfigFile) {
+    Scratch dir_scratch("config");
+    const std::string& dir = dir_scratch.Dir;
+    std::string xdg = "XDG_CONFIG_HOME=" + dir + "/xdg";
+    std::string user = dir + "/xdg/korvane/zonedit.cfg";
+    // --write-config writes every window setting at its default, once.
+    Outcome wrote = zonedit(dir, {"--write-config"}, {xdg});
+    EXPECT_EQ(wrote.Status, 0) << wrote.Err;
+    EXPECT_EQ(wrote.Out, "Wrote " + user + "\n");
+    EXPECT_NE(slurp(user).find("\nscale = sharp\n"), std::string::npos);
+    EXPECT_NE(slurp(user).find("\nshot-dir = .\n"), std::string::npos);
+    Outcome again = zonedit(dir, {"--write-config"}, {xdg});
+    EXPECT_EQ(again.Status, 1);
+    EXPECT_EQ(again.Err, "zonedit: " + user + " exists (--force replaces it)\n");
+    EXPECT_EQ(zonedit(dir, {"--write-config", "--force"}, {xdg}).Status, 0);
+
+    // Its settings, under the command line's.
+    std::ofstream(dir + "/in.txt") << "shot a.png\n";
+    std::ofstream(user) << "shot-scale = 2\n";
+    EXPECT_EQ(zonedit(dir, {"--headless", "--script", "in.txt"}, {xdg}).Status, 0);
+    Picture a;
+    ASSERT_TRUE(load(dir + "/a.png", &a));
+    EXPECT_EQ(a.Width, 1280);
+    EXPECT_EQ(zonedit(dir, {"--headless", "--shot-scale", "1", "--script", "in.txt"}, {xdg}).Status,
+              0);
+    ASSERT_TRUE(load(dir + "/a.png", &a));
+    EXPECT_EQ(a.Width, 640);
+
+    // A line it cannot use stops it, in one line.
+    std::ofstream(dir + "/zonedit.cfg") << "\nscale = sharp\nvolume = 11\n";
+    Outcome bad = zonedit(dir, {"--headless", "--script", "in.txt"}, {xdg});
+    EXPECT_EQ(bad.Status, 1);
+    EXPECT_EQ(bad.Err, "zonedit: zonedit.cfg:3: unknown setting 'volume'\n");
+    EXPECT_EQ(zonedit(dir, {"--headless", "--no-config", "--script", "in.txt"}, {xdg}).Status, 0);
+}
+
 TEST(Program, ScriptErrorsNameTheLine) {
     Scratch dir_scratch("scripterr");
     const std::string& dir = dir_scratch.Dir;

@@ -89,7 +89,8 @@ class Program : public ::testing::Test {
     }
     Outcome run(const std::string& arguments) {
         std::string command = "cd '" + Directory.string() +
-                              "' && DISPLAY= WAYLAND_DISPLAY= timeout 60 '" KORVANE_PROGRAM "' " +
+                              "' && DISPLAY= WAYLAND_DISPLAY= XDG_CONFIG_HOME='" +
+                              (Directory / "xdg").string() + "' timeout 60 '" KORVANE_PROGRAM "' " +
                               arguments + " >.out 2>.err </dev/null";
         int status = std::system(command.c_str());
         Outcome result;
@@ -249,4 +250,79 @@ TEST_F(Program, WithoutADisplayTheWindowSaysSo) {
     EXPECT_EQ(result.Out, "");
     EXPECT_NE(result.Err.find("--headless"), std::string::npos) << result.Err;
     EXPECT_EQ(result.Err.find('\n'), result.Err.size() - 1) << result.Err; // one line
+}
+
+TEST_F(Program, ConfigFilesAreReadAndEveryBadLineStopsIt) {
+    add_data();
+    fs::create_directories(Directory / "xdg" / "korvane");
+    std::string user = (Directory / "xdg/korvane/korvane.cfg").string();
+    // The command line over the current directory's file over the user's.
+    write_file(user, "shot-scale = 3\n");
+    write_file(Directory / "korvane.cfg", "shot-scale = 2\nmouse-turn = proportional\n");
+    auto width = [&](const std::string& file) {
+        std::string png = read_file(Directory / file);
+        return png.size() < 24 ? -1 : (uint8_t(png[18]) << 8) | uint8_t(png[19]);
+    };
+    ASSERT_EQ(run("--headless --shot 1:a.png").Code, 0);
+    EXPECT_EQ(width("a.png"), 640);
+    ASSERT_EQ(run("--headless --shot 1:b.png --shot-scale 1").Code, 0);
+    EXPECT_EQ(width("b.png"), 320);
+    fs::remove(Directory / "korvane.cfg");
+    ASSERT_EQ(run("--headless --shot 1:c.png").Code, 0);
+    EXPECT_EQ(width("c.png"), 960);
+
+    // A line it cannot use: one line naming file and line, exit code 1, nothing run.
+    write_file(Directory / "korvane.cfg", "# mine\nscale = huge\n");
+    Outcome bad = run("--headless --frames 3");
+    EXPECT_EQ(bad.Code, 1);
+    EXPECT_EQ(bad.Out, "");
+    EXPECT_EQ(bad.Err,
+              "korvane: korvane.cfg:2: scale needs nearest, integer or sharp, not 'huge'\n");
+    EXPECT_EQ(run("--headless --frames 3 --no-config").Code, 0);
+    // --help still helps.
+    EXPECT_EQ(run("--help").Code, 0);
+
+    // --write-config writes the user's file with every default, and keeps one that is there.
+    fs::remove(Directory / "korvane.cfg");
+    Outcome refused = run("--write-config");
+    EXPECT_EQ(refused.Code, 1);
+    EXPECT_EQ(refused.Err, "korvane: " + user + " exists (--force replaces it)\n");
+    EXPECT_EQ(read_file(user), "shot-scale = 3\n");
+    Outcome forced = run("--write-config --force");
+    EXPECT_EQ(forced.Code, 0) << forced.Err;
+    EXPECT_EQ(forced.Out, "Wrote " + user + "\n");
+    EXPECT_NE(read_file(user).find("\nshot-scale = 1\n"), std::string::npos);
+    EXPECT_EQ(run("--force").Err,
+              "korvane: --force goes with --write-config; try 'korvane --help'\n");
+    // With the defaults the run is the run without any file.
+    ASSERT_EQ(run("--headless --shot 2:d.png").Code, 0);
+    ASSERT_EQ(run("--headless --shot 2:e.png --no-config").Code, 0);
+    EXPECT_EQ(read_file(Directory / "d.png"), read_file(Directory / "e.png"));
+}
+
+TEST_F(Program, F1AtThePromptShowsTheKeysAsBound) {
+    add_data();
+    fs::create_directories(Directory / "xdg" / "korvane");
+    write_file(Directory / "xdg/korvane/korvane.cfg", "key-forward = I Kp8\nkey-jump = none\n");
+    write_file(Directory / "keys.txt", "prompt F1 Enter Space\n3 quit\n");
+    Outcome result = run("--headless --script keys.txt --record rec.txt");
+    EXPECT_EQ(result.Code, 0) << result.Err;
+    std::string keys = BANNER + report() + " Korvane keys";
+    EXPECT_EQ(result.Out.rfind(keys, 0), 0u) << result.Out;
+    EXPECT_NE(result.Out.find("\n  I Kp8                 walk forward\n"), std::string::npos)
+        << result.Out;
+    EXPECT_NE(result.Out.find("\n  none                  jump\n"), std::string::npos);
+    EXPECT_NE(result.Out.find("\n  LAlt RAlt             held: the turn keys"), std::string::npos);
+    // Then the prompt again, and the run.
+    EXPECT_NE(result.Out.find("Press a key to return ...\n\n\nPress a key to run demo (ESC to "
+                              "exit) ...\nTotal frames: 3"),
+              std::string::npos)
+        << result.Out;
+    EXPECT_EQ(read_file(Directory / "rec.txt"),
+              "# korvane input recording\nprompt 3B Enter Space\n3 down Escape\n");
+    // Keys used up at the prompt, headless: Escape, which leaves the screen, then ends.
+    write_file(Directory / "only.txt", "prompt F1\n");
+    Outcome ended = run("--headless --script only.txt");
+    EXPECT_EQ(ended.Code, 0);
+    EXPECT_EQ(ended.Out.find("Total frames"), std::string::npos);
 }

@@ -10,17 +10,23 @@ TEST(Script, KeyNamesAndCodes) {
         int Code;
     };
     const Case cases[] = {
-        {"Escape", 0x01}, {"escape", 0x01}, {"Enter", 0x1C},  {"Space", 0x39},   {"Tab", 0x0F},
-        {"Up", 0xC8},     {"Down", 0xD0},   {"Left", 0xCB},   {"Right", 0xCD},   {"LAlt", 0x38},
-        {"RAlt", 0xB8},   {"W", 0x11},      {"x", 0x2D},      {"A", 0x1E},       {"D", 0x20},
-        {"S", 0x1F},      {"M", 0x32},      {"KpStar", 0x37}, {"KpSlash", 0xB5}, {"Q", 0x10},
-        {"1", 0x02},      {"0", 0x0B},      {"C8", 0xC8},     {"48", 0x48},      {"1c", 0x1C},
-        {"Foo", -1},      {"", -1},         {"00", -1},       {"80", -1},        {"E0", -1},
-        {"60", -1},       {"C8C8", -1},     {"G1", -1},
+        {"Escape", 0x01}, {"escape", 0x01}, {"Enter", 0x1C},   {"Space", 0x39},   {"Tab", 0x0F},
+        {"Up", 0xC8},     {"Down", 0xD0},   {"Left", 0xCB},    {"Right", 0xCD},   {"LAlt", 0x38},
+        {"RAlt", 0xB8},   {"W", 0x11},      {"x", 0x2D},       {"A", 0x1E},       {"D", 0x20},
+        {"S", 0x1F},      {"M", 0x32},      {"KpStar", 0x37},  {"KpSlash", 0xB5}, {"Q", 0x10},
+        {"1", 0x02},      {"0", 0x0B},      {"C8", 0xC8},      {"48", 0x48},      {"1c", 0x1C},
+        {"Foo", -1},      {"", -1},         {"00", -1},        {"80", -1},        {"E0", -1},
+        {"60", -1},       {"C8C8", -1},     {"G1", -1},        {"F1", 0x3B},      {"f12", 0x58},
+        {"LShift", 0x2A}, {"kp8", 0x48},    {"KpEnter", 0x9C}, {"PageUp", 0xC9},  {"RCtrl", 0x9D},
     };
     for (const Case& c : cases) EXPECT_EQ(key_code_of(c.Name), c.Code) << c.Name;
     EXPECT_EQ(key_name_of(0xC8), "Up");
     EXPECT_EQ(key_name_of(0x4B), "4B");
+    // Recordings keep to the first names; the others are for reading and for showing.
+    EXPECT_EQ(key_name_of(0x3B), "3B");
+    EXPECT_EQ(key_display_name(0x3B), "F1");
+    EXPECT_EQ(key_display_name(0xC8), "Up");
+    EXPECT_EQ(key_display_name(0x59), "59");
     EXPECT_EQ(key_bios_entry(0x39), 0x3920);
     EXPECT_EQ(key_bios_entry(0x01), 0x011B);
     EXPECT_EQ(key_bios_entry(0xC8), 0x48E0);
@@ -40,8 +46,7 @@ TEST(Script, ParsesEventsInPassOrder) {
     Script script;
     std::string error;
     ASSERT_TRUE(script_parse(text, "walk.txt", &script, &error)) << error;
-    EXPECT_TRUE(script.HasPrompt);
-    EXPECT_EQ(script.PromptKey, 0x1C);
+    EXPECT_EQ(script.PromptKeys, std::vector<uint8_t>{0x1C});
     ASSERT_EQ(script.Events.size(), 7u);
     EXPECT_EQ(script.Events[0].Pass, 1);
     EXPECT_EQ(script.Events[0].Kind, SCRIPT_DOWN);
@@ -69,7 +74,8 @@ TEST(Script, RejectsBadLinesWithTheirNumber) {
         const char* Error;
     };
     const Case cases[] = {
-        {"prompt\n", "s:1: expected: prompt KEY"},
+        {"prompt\n", "s:1: expected: prompt KEY..."},
+        {"prompt F1 Nope\n", "s:1: unknown key 'Nope'"},
         {"prompt Nope\n", "s:1: unknown key 'Nope'"},
         {"prompt A\nprompt B\n", "s:2: a second prompt line"},
         {"0 down A\n", "s:1: expected a pass number from 1 or 'prompt', found '0'"},

@@ -34,6 +34,11 @@ until xdotool getmouselocation >/dev/null 2>&1; do
 done
 
 cd "$work"
+# A key binding: I walks forward too, delivering Up's code to the engine.
+mkdir -p xdg/korvane
+printf 'key-forward = Up I\n' >xdg/korvane/korvane.cfg
+XDG_CONFIG_HOME=$work/xdg
+export XDG_CONFIG_HOME
 "$program" --fps 30 --record rec.txt >out 2>err </dev/null &
 korvane_pid=$!
 
@@ -60,6 +65,8 @@ xdotool key space
 sleep 0.5
 kill -0 "$korvane_pid" 2>/dev/null || fail "korvane ended at the prompt"
 xdotool keydown Up; sleep 0.2; xdotool keyup Up
+sleep 0.1
+xdotool keydown i; sleep 0.2; xdotool keyup i
 xdotool mousemove_relative 60 0
 sleep 0.3
 xdotool key Escape
@@ -78,7 +85,9 @@ tail -n 3 out | head -n 1 | grep -qx "Total frames: $frames" || fail "report is 
 
 # The recording replays headless to the same run.
 grep -qx "prompt Space" rec.txt || fail "the recording has no prompt line: $(cat rec.txt)"
-grep -q "^[0-9]* down Up$" rec.txt || fail "the recording missed the Up key: $(cat rec.txt)"
+[ "$(grep -c "^[0-9]* down Up$" rec.txt)" -ge 2 ] ||
+    fail "the recording missed Up or the I bound to it: $(cat rec.txt)"
+! grep -q " I$" rec.txt || fail "I reached the engine as itself: $(cat rec.txt)"
 "$program" --headless --script rec.txt >replayed 2>&1 </dev/null || fail "replay failed: $(cat replayed)"
 grep -v '^screenshot ' out >shown
 cmp -s shown replayed || fail "the replay printed another run: $(cat replayed)"

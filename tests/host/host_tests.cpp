@@ -1,6 +1,7 @@
 // Tests of the virtual PC's headless machine: keyboard, BIOS queue, mouse driver,
 // display buffers, font, PNG screenshots, file lookup.
 #include "host.h"
+#include "host_internal.h"
 #include "host_window_keys.h"
 
 #include <SDL.h>
@@ -320,6 +321,94 @@ TEST_F(HostTest, MouseButtonsAndAbsentMouse) {
     host_feed_mouse_motion(5, 5);
     EXPECT_EQ(host_mouse_motion(&dx, &dy), 0);
     EXPECT_EQ(dx, 0);
+}
+
+std::vector<HostMouseInput> MouseInputs;
+void record_mouse_input(const HostMouseInput& input) {
+    MouseInputs.push_back(input);
+}
+
+TEST_F(HostTest, ObserversSeeEveryChangeTheDriverTakesAndReadNothing) {
+    int x, y, dx, dy;
+    host_set_mode(HOST_MODE_VGA256);
+    MouseInputs.clear();
+    host_set_mouse_input_hook(record_mouse_input);
+    host_feed_mouse_motion(10, -5);
+    host_feed_mouse_motion(0, 0);    // no change: nothing to see
+    host_feed_mouse_motion(1000, 0); // stops at the edge on the way
+    host_feed_mouse_move(100, 50);   // an absolute move is motion from where it was
+    host_feed_mouse_buttons(1);
+    host_feed_mouse_buttons(1); // no change
+    host_feed_mouse_buttons(0);
+    host_set_mouse_input_hook(nullptr);
+    ASSERT_EQ(MouseInputs.size(), 5u);
+    auto motion = [](const HostMouseInput& in) {
+        return std::to_string(in.DX) + "," + std::to_string(in.DY) + (in.Clamped ? " clamped" : "");
+    };
+    EXPECT_EQ(motion(MouseInputs[0]), "10,-5");
+    EXPECT_EQ(motion(MouseInputs[1]), "1000,0 clamped");
+    EXPECT_EQ(motion(MouseInputs[2]), std::to_string(100 - 639) + "," + std::to_string(50 - 95));
+    EXPECT_TRUE(MouseInputs[3].ButtonsChanged);
+    EXPECT_EQ(MouseInputs[3].Held, 1);
+    EXPECT_EQ(MouseInputs[4].Held, 0);
+    // Peeking leaves the click to be read.
+    int held = -1, latched = -1;
+    host_mouse_peek_buttons(&held, &latched);
+    EXPECT_EQ(held, 0);
+    EXPECT_EQ(latched, 1);
+    host_mouse_peek_buttons(&held, &latched);
+    EXPECT_EQ(latched, 1);
+    EXPECT_EQ(host_mouse_read(&x, &y), 1);
+    host_mouse_peek_buttons(&held, &latched);
+    EXPECT_EQ(latched, 0);
+    host_mouse_motion(&dx, &dy);
+    EXPECT_EQ(dx, 10 + 1000 + 100 - 639);
+}
+
+TEST_F(HostTest, TheUsersMouseIsScaledAndMayBeInverted) {
+    int dx, dy;
+    host_set_mode(HOST_MODE_VGA256);
+    mouse_device_motion(3, -4); // as it is by default
+    host_mouse_motion(&dx, &dy);
+    EXPECT_EQ(dx, 3);
+    EXPECT_EQ(dy, -4);
+    host_set_mouse_device(0.5, true);
+    for (int i = 0; i < 3; ++i) mouse_device_motion(1, 2); // halves kept until whole
+    host_mouse_motion(&dx, &dy);
+    EXPECT_EQ(dx, 1);
+    EXPECT_EQ(dy, -3);
+    mouse_device_motion(1, 0);
+    host_mouse_motion(&dx, &dy);
+    EXPECT_EQ(dx, 1); // the half left over, and this one's
+    host_set_mouse_device(2.5, false);
+    mouse_device_motion(-2, 2);
+    host_mouse_motion(&dx, &dy);
+    EXPECT_EQ(dx, -5);
+    EXPECT_EQ(dy, 5);
+    host_feed_mouse_motion(7, 7); // scripts and feeds are never scaled
+    host_mouse_motion(&dx, &dy);
+    EXPECT_EQ(dx, 7);
+    host_set_mouse_device(1, false);
+}
+
+int to_code_7(uint8_t code, bool) {
+    return code == 0x17 ? 0xC8 : code == 0x10 ? -1 : code;
+}
+
+TEST_F(HostTest, TheKeyMapTurnsTheUsersKeysOnlyAndOnlyForTheSink) {
+    Received.clear();
+    host_set_key_map(to_code_7);
+    keyboard_device_scan(0x17); // no sink yet: the BIOS queue gets I
+    EXPECT_EQ(host_key_read() >> 8, 0x17);
+    host_set_scancode_sink(record_scan);
+    keyboard_device_scan(0x17); // I down, delivered as grey Up
+    keyboard_device_scan(0x97); // I up
+    keyboard_device_scan(0x10); // Q: dropped
+    keyboard_device_scan(0xE0); // grey Up as itself
+    keyboard_device_scan(0x48);
+    host_feed_scan(0x17); // a feed is no key of the user's
+    EXPECT_EQ(Received, (std::vector<uint8_t>{0xE0, 0x48, 0xE0, 0xC8, 0xE0, 0x48, 0x17}));
+    host_set_key_map(nullptr);
 }
 
 // The window's own event handling, on SDL's display-less driver: events are pushed into

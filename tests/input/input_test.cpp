@@ -47,8 +47,9 @@ class Input : public ::testing::Test {
     // checksum of every frame.
     Outcome run(const std::string& name, const std::string& script, const std::string& more = "") {
         write_file(Directory / (name + ".txt"), script);
-        std::string command = "cd '" + Directory.string() +
-                              "' && timeout 240 '" KORVANE_PROGRAM "' --headless --zone '" DEMO_DIR
+        std::string command = "cd '" + Directory.string() + "' && XDG_CONFIG_HOME='" +
+                              Directory.string() +
+                              "/xdg' timeout 240 '" KORVANE_PROGRAM "' --headless --zone '" DEMO_DIR
                               "/KORVANE.ZON' --script " +
                               name + ".txt --frame-crc " + name + ".crc " + more + " >" + name +
                               ".out 2>&1 </dev/null";
@@ -99,6 +100,27 @@ TEST_F(Input, AKeyTappedWithinAFrameActsInThatFrame) {
         EXPECT_NE(tapped.Crc, still.Crc) << k << ": the tap was lost";
         EXPECT_EQ(tapped.Crc, held.Crc) << k << ": a tap is one frame of the key";
     }
+}
+
+// The mouse settings that change how the player is steered.
+TEST_F(Input, TheMouseSettingsSteer) {
+    std::string moves = "prompt Space\n";
+    for (int pass = 3; pass <= 12; ++pass) moves += std::to_string(pass) + " mouse -40 0\n";
+    moves += "20 quit\n";
+    Outcome still = run("still", "prompt Space\n20 quit\n");
+    Outcome by_keys = run("keys", moves);
+    EXPECT_NE(by_keys.Crc, still.Crc);
+    fs::create_directories(Directory / "xdg" / "korvane");
+    auto with = [&](const std::string& config) {
+        write_file(Directory / "xdg/korvane/korvane.cfg", config);
+        return run("with", moves);
+    };
+    EXPECT_EQ(with("mouse-steering = off\n").Crc, still.Crc);
+    Outcome proportional = with("mouse-turn = proportional\n");
+    EXPECT_NE(proportional.Crc, still.Crc);
+    EXPECT_NE(proportional.Crc, by_keys.Crc);
+    // Only the user's mouse is scaled: a script's motion is the driver's.
+    EXPECT_EQ(with("mouse-sensitivity = 3\nmouse-invert = on\n").Crc, by_keys.Crc);
 }
 
 // A click while steering is off, which the recorder once made the player lose.

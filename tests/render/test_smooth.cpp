@@ -16,7 +16,9 @@
 #include "smooth.h"
 #include "world/control.h"
 
-// Every allocation of the test program is counted.
+// Every allocation of the test program is counted. The replacements pair malloc with
+// free; GCC cannot see that the delete it inlines belongs to this new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<long> Allocations{0};
 
 void* operator new(std::size_t size) {

@@ -90,6 +90,12 @@ bool write_animated_gif(const std::string& path, const TestAnimation& gif) {
             ok = EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, 4, gce) == GIF_OK;
         }
         ColorMapObject* local = map_of(f.Colours);
+        // giflib drops its copy of the last local table without freeing it when an image
+        // without one follows.
+        if (!local && file->Image.ColorMap) {
+            GifFreeMapObject(file->Image.ColorMap);
+            file->Image.ColorMap = nullptr;
+        }
         ok = ok && EGifPutImageDesc(file, f.Left, f.Top, f.Width, f.Height, f.Interlaced, local) ==
                        GIF_OK;
         if (local) GifFreeMapObject(local);

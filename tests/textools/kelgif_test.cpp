@@ -129,6 +129,17 @@ TEST_F(GifDir, ColourTableIsShiftedAndSmallTablesPadWithBlack) {
     EXPECT_EQ(got.Palette[5], 63);
     for (int i = 6; i < 768; ++i) ASSERT_EQ(got.Palette[i], 0) << i;
     EXPECT_EQ(got.Transparent, -1);
+    // The full 8-bit table as well, for the matching options; a local table replaces it.
+    std::vector<uint8_t> full(KelGifColours, KelGifColours + 768);
+    std::vector<uint8_t> want(768, 0);
+    std::copy(gif.Colours.begin(), gif.Colours.end(), want.begin());
+    EXPECT_EQ(full, want);
+    gif.LocalTable = true;
+    gif.Colours = {1, 2, 3, 200, 201, 202};
+    ASSERT_TRUE(write_gif(path("l.gif"), gif));
+    ASSERT_TRUE(kelgif_decode(path("l.gif")).Ok);
+    std::copy(gif.Colours.begin(), gif.Colours.end(), want.begin());
+    EXPECT_EQ(std::vector<uint8_t>(KelGifColours, KelGifColours + 768), want);
 }
 
 // Pictures made by ImageMagick, compared with giflib's decoding.

@@ -7,6 +7,7 @@ import functools
 import http.server
 import json
 import os
+import select
 import shutil
 import subprocess
 import tempfile
@@ -22,10 +23,12 @@ def find_chromium():
 
 
 class Server:
-    """Serves directory on 127.0.0.1 at a port the system picks."""
+    """Serves directory on 127.0.0.1 at a port the system picks; mounts maps a path
+    prefix ("t/zones") to another directory served under it."""
 
-    def __init__(self, directory):
-        handler = functools.partial(_QuietHandler, directory=directory)
+    def __init__(self, directory, mounts=None):
+        handler = functools.partial(_QuietHandler, directory=directory,
+                                    mounts=dict(mounts or {}))
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
@@ -42,6 +45,19 @@ class Server:
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
                           **{".wasm": "application/wasm", ".js": "text/javascript"})
+
+    def __init__(self, *args, mounts=None, **kwargs):
+        self.mounts = mounts or {}
+        super().__init__(*args, **kwargs)
+
+    def translate_path(self, path):
+        clean = path.split("?", 1)[0].split("#", 1)[0].lstrip("/")
+        for prefix, directory in self.mounts.items():
+            prefix = prefix.strip("/") + "/"
+            if clean.startswith(prefix):
+                rest = [part for part in clean[len(prefix):].split("/") if part not in ("", ".", "..")]
+                return os.path.join(directory, *rest)
+        return super().translate_path(path)
 
     def log_message(self, *args):
         pass
@@ -66,12 +82,16 @@ class Browser:
                 "--no-default-browser-check", "--disable-gpu", "--disable-quic",
                 "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--disable-extensions", "--mute-audio",
+                "--force-color-profile=srgb", "--force-device-scale-factor=1",
+                "--disable-dev-shm-usage",  # containers often have a small /dev/shm
                 "--window-size=%d,%d" % (width, height),
                 "--user-data-dir=" + self.profile]
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             args.append("--no-sandbox")  # Chromium will not start as root otherwise
         args.append("about:blank")
-        self.process = subprocess.Popen(args, preexec_fn=descriptors, close_fds=False,  # Python opens its own files non-inheritable
+        # close_fds=False: the pipe's ends reach descriptors 3 and 4 (the files Python
+        # opens itself are not inherited anyway).
+        self.process = subprocess.Popen(args, preexec_fn=descriptors, close_fds=False,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         os.close(to_browser_r)
@@ -80,8 +100,16 @@ class Browser:
         self._next_id = 0
         self.events = []
         self.session = None
-        targets = self.call("Target.getTargets")["targetInfos"]
-        page = [t for t in targets if t["type"] == "page"][0]
+        deadline = time.monotonic() + 30
+        while True:  # the first tab may come a moment after the browser answers
+            pages = [t for t in self.call("Target.getTargets")["targetInfos"]
+                     if t["type"] == "page"]
+            if pages:
+                break
+            if time.monotonic() > deadline:
+                raise BrowserError("the browser opened no page")
+            time.sleep(0.05)
+        page = pages[0]
         self.session = self.call("Target.attachToTarget", targetId=page["targetId"],
                                  flatten=True, session=None)["sessionId"]
         self.call("Page.enable")
@@ -91,7 +119,6 @@ class Browser:
         while b"\0" not in self._buffer:
             if time.monotonic() > deadline:
                 raise BrowserError("no answer from the browser")
-            import select
             ready, _, _ = select.select([self._from_browser], [], [], 0.5)
             if not ready:
                 continue
@@ -148,6 +175,44 @@ class Browser:
         if vk:
             params["windowsVirtualKeyCode"] = vk
         self.call("Input.dispatchKeyEvent", **params)
+
+    def mouse(self, kind, x, y, button="none"):
+        """A mouse event at viewport position x, y: kind is mouseMoved, mousePressed or
+        mouseReleased."""
+        params = {"type": kind, "x": x, "y": y, "button": button}
+        if kind != "mouseMoved":
+            params["clickCount"] = 1
+        self.call("Input.dispatchMouseEvent", **params)
+
+    def rect(self, element_id):
+        """The element's box in the viewport: (left, top, width, height)."""
+        box = self.evaluate("(() => { const r = document.getElementById(%s)"
+                            ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()"
+                            % json.dumps(element_id))
+        return tuple(box)
+
+    def click(self, element_id):
+        left, top, width, height = self.rect(element_id)
+        x, y = left + width / 2, top + height / 2
+        self.mouse("mouseMoved", x, y)
+        self.mouse("mousePressed", x, y, "left")
+        self.mouse("mouseReleased", x, y, "left")
+
+    def set_files(self, element_id, paths):
+        """Picks these files in the file input element_id, as the user does in its dialog."""
+        found = self.call("Runtime.evaluate",
+                          expression="document.getElementById(%s)" % json.dumps(element_id))
+        self.call("DOM.setFileInputFiles", files=[os.path.abspath(p) for p in paths],
+                  objectId=found["result"]["objectId"])
+
+    def drop_files(self, element_id, paths):
+        """Drags these files onto the middle of element_id and drops them there."""
+        left, top, width, height = self.rect(element_id)
+        data = {"items": [], "files": [os.path.abspath(p) for p in paths],
+                "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.call("Input.dispatchDragEvent", type=kind, x=left + width / 2,
+                      y=top + height / 2, data=data)
 
     def screenshot(self):
         data = self.call("Page.captureScreenshot", format="png")["data"]

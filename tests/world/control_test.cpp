@@ -444,6 +444,38 @@ TEST_F(Control, MouseMotionSteersBeyondItsThresholds) {
     }
 }
 
+TEST_F(Control, ProportionalMouseTurnsByItsMotion) {
+    MousePresent = MouseSteering = 1;
+    MouseTurnProportional = 1;
+    const struct {
+        int32_t Dx;
+        int16_t Turned; // degrees this frame, left positive
+    } steps[] = {{-10, 2}, {-2, 1}, {3, 0}, {5, -2}, {-400, 100}, {0, 0}, {1, 0}, {-1, 0}};
+    for (const auto& step : steps) {
+        int16_t before = ThePlayer.Heading;
+        Mouse.MotionX = step.Dx;
+        player_control();
+        EXPECT_EQ(ThePlayer.Heading - before, step.Turned) << step.Dx;
+        EXPECT_EQ(ThePlayer.TurnSpeed, 0) << step.Dx; // no run-down after it
+    }
+    // With Alt the motion steps sideways as with the keys rule; vertical motion walks.
+    Mouse.MotionX = -40;
+    Mouse.MotionY = -40;
+    press(LEFT_ALT);
+    int16_t before = ThePlayer.Heading;
+    player_control();
+    EXPECT_EQ(ThePlayer.Heading, before);
+    EXPECT_EQ(ThePlayer.SideSpeed, F(16));
+    EXPECT_EQ(ThePlayer.ForwardSpeed, F(16));
+    release(LEFT_ALT);
+    // A heading far from zero comes back by whole turns however far the mouse goes.
+    ThePlayer.Heading = 29990;
+    Mouse.MotionX = -32000;
+    Mouse.MotionY = 0;
+    player_control();
+    EXPECT_EQ(ThePlayer.Heading, (29990 + 8000) % 360);
+}
+
 TEST_F(Control, LeftButtonAloneJumps) {
     MousePresent = MouseSteering = 1;
     for (auto [buttons, climb] : {std::pair<int32_t, Fixed>{1, F(20)}, {3, 0}}) {

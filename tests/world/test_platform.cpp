@@ -118,6 +118,8 @@ void test_world_reset() {
     KeyState[1] = 0xFF;
     for (auto& k : KeyPressed) k = 0;
     SteeringKeyWasDown = 0;
+    MouseTurnProportional = 0;
+    MouseTurnRest = 0;
     QuitFlag = 0;
     MousePresent = MouseSteering = 0;
     MouseThresholdX = MouseThresholdY = 32;

@@ -40,7 +40,8 @@ TEST_F(CheckTest, GoodZoneHasNothingToReport) {
 struct Change {
     const char* Name;
     std::function<void(Zone*)> Apply;
-    const char* Finding; // the one line expected, "subject: part of the text"
+    const char* Finding; // the line expected, "subject: part of the text"
+    size_t Count = 1;    // findings in all (the expected one is the first)
 };
 
 const Change Changes[] = {
@@ -54,10 +55,10 @@ const Change Changes[] = {
      "wall 2: Point1 and Point2 are both point 2"},
     {"SamePlace",
      [](Zone* z) {
-         z->Points.push_back({256, 0});
+         z->Points.push_back({0, 256});
          z->Walls[1].Point2 = 4;
      },
-     "wall 1: Point1 (point 1) and Point2 (point 4) are both at (256, 0): the wall has no extent"},
+     "wall 1: Point1 (point 1) and Point2 (point 4) are both at (0, 256): the wall has no extent"},
     {"LengthZero", [](Zone* z) { z->Walls[3].Length = 0; },
      "wall 3: its Length is 0; the engine rejects"},
     {"LengthWrong", [](Zone* z) { z->Walls[3].Length = 100 << 16; },
@@ -105,6 +106,7 @@ const Change Changes[] = {
     {"PointOffTheMap",
      [](Zone* z) {
          z->Points.push_back({-1, 8193});
+         z->Objects[0].Point = 4;
      },
      "point 4: it lies at (-1, 8193), outside the editor's map (0 to 8192 in X and Y)"},
     // effects
@@ -127,6 +129,7 @@ const Change Changes[] = {
     {"NoTextures",
      [](Zone* z) {
          z->Textures.clear();
+         z->Points.clear();
          z->Walls.clear();
          z->Objects.clear();
          z->Floors.clear();
@@ -137,7 +140,8 @@ const Change Changes[] = {
      [](Zone* z) {
          z->Points.resize(101, {5, 5});
      },
-     "zone: it has 101 points; the editor's table holds 100, so the editor refuses the file"},
+     "zone: it has 101 points; the editor's table holds 100, so the editor refuses the file",
+     1 + 97}, // and each point that nothing uses
     {"TooManyWalls", [](Zone* z) { z->Walls.resize(51, z->Walls[0]); },
      "zone: it has 51 walls; the editor's table holds 50"},
     {"SkyWithoutFading",
@@ -146,6 +150,30 @@ const Change Changes[] = {
          z->Effects[0].Flags = 0;
      },
      "effect 0: it is the zone's last effect and gives the sky its shade, but Fading is not set"},
+    // walls turned inside out, points left over, a texture after the sky's
+    {"RingFacesOut",
+     [](Zone* z) {
+         for (ZoneWall& w : z->Walls) std::swap(w.Point1, w.Point2);
+     },
+     "walls 0-3: they face away from the room they enclose; a wall is seen from the right of "
+     "the way from its Point1 to its Point2, and these run counter-clockwise round the room, so "
+     "from inside the engine draws neither them nor a floor or ceiling: turn round those that "
+     "belong to the room (swap their Point1 and Point2)"},
+    {"UnusedPoint",
+     [](Zone* z) {
+         z->Points.push_back({128, 128});
+     },
+     "point 4: no wall or object uses it"},
+    {"TextureAfterSky",
+     [](Zone* z) {
+         ZoneTexture t;
+         set_name(t.Name, "STONE.TEX");
+         z->Textures.push_back(t);
+         z->Walls[2].Texture = z->Walls[3].Texture = 4;
+     },
+     "texture 4 \"STONE.TEX\": added after texture 3, it became the sky: the engine draws the "
+     "sky with the zone's last texture, and wall 2 (and 1 more) uses this one, while nothing "
+     "uses texture 3 \"SKY.TEX\", the last before it; keep the sky's texture last"},
     // files
     {"PaletteMissing", [](Zone* z) { set_name(z->PaletteName, "OTHER.PAL"); },
      "player: the palette file \"OTHER.PAL\" is not in directory"},
@@ -188,12 +216,92 @@ TEST_P(ChangeTest, GivesItsOneFinding) {
     c.Apply(&z);
     std::vector<Finding> findings = check(z, Dir);
     std::string text = all_text(findings);
-    ASSERT_EQ(findings.size(), 1u) << text;
-    EXPECT_NE(text.find(c.Finding), std::string::npos) << text;
+    ASSERT_EQ(findings.size(), c.Count) << text;
+    EXPECT_NE((findings[0].Subject + ": " + findings[0].Text).find(c.Finding), std::string::npos)
+        << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ChangeTest, ::testing::ValuesIn(Changes),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Zones of bare walls laid round polygons: each polygon's corners in order, a wall from
+// each to the next (points at the same place are the same place to the checker).
+Zone polygons(const std::vector<std::vector<ZonePoint>>& shapes) {
+    Zone z;
+    zone_init(&z);
+    for (const std::vector<ZonePoint>& shape : shapes) {
+        const int16_t first = int16_t(z.Points.size());
+        for (size_t i = 0; i < shape.size(); i++) {
+            z.Points.push_back(shape[i]);
+            const int16_t next = int16_t(first + (i + 1) % shape.size());
+            z.Walls.push_back({0, int16_t(first + i), next, 128, 0, 1 << 16, -1, -1, -1, -1});
+        }
+    }
+    return z;
+}
+
+// Clockwise (a room) and counter-clockwise (a pillar, or a room turned inside out).
+std::vector<ZonePoint> cw(int x1, int y1, int x2, int y2) {
+    return {{int16_t(x1), int16_t(y1)},
+            {int16_t(x1), int16_t(y2)},
+            {int16_t(x2), int16_t(y2)},
+            {int16_t(x2), int16_t(y1)}};
+}
+std::vector<ZonePoint> ccw(int x1, int y1, int x2, int y2) {
+    std::vector<ZonePoint> p = cw(x1, y1, x2, y2);
+    std::reverse(p.begin(), p.end());
+    return p;
+}
+
+TEST(Rings, InsideOutRoomsButNotPillars) {
+    // Eight rooms round a solid middle: the middle's ring faces out, into the rooms.
+    std::vector<std::vector<ZonePoint>> courtyard;
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 3; x++)
+            if (x != 1 || y != 1)
+                courtyard.push_back(cw(100 * x, 100 * y, 100 * x + 100, 100 * y + 100));
+    struct Case {
+        const char* Name;
+        std::vector<std::vector<ZonePoint>> Shapes;
+        std::vector<std::vector<int>> Rings;
+    } cases[] = {
+        {"room", {cw(0, 0, 100, 100)}, {}},
+        {"inside out", {ccw(0, 0, 100, 100)}, {{0, 1, 2, 3}}},
+        {"pillar in a room", {cw(0, 0, 300, 300), ccw(100, 100, 200, 200)}, {}},
+        {"inside out round a turned pillar",
+         {ccw(0, 0, 300, 300), cw(100, 100, 200, 200)},
+         {{0, 1, 2, 3}}},
+        // The wall of the room next door on the shared edge runs the same way: both named.
+        {"beside a room", {cw(0, 0, 100, 100), ccw(100, 0, 200, 100)}, {{2, 4, 5, 6, 7}}},
+        {"solid between rooms", courtyard, {}},
+        {"two", {ccw(0, 0, 100, 100), ccw(500, 0, 600, 50)}, {{0, 1, 2, 3}, {4, 5, 6, 7}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(outward_rings(polygons(c.Shapes)), c.Rings) << c.Name;
+
+    Zone open = polygons({ccw(0, 0, 100, 100)});
+    open.Walls.pop_back();
+    EXPECT_EQ(outward_rings(open), std::vector<std::vector<int>>{}) << "not closed";
+    // Walls with no extent or no points beside the ring change nothing.
+    Zone z = polygons({ccw(0, 0, 100, 100)});
+    z.Walls.push_back({0, 0, 0, 128, 0, 0, -1, -1, -1, -1});
+    z.Walls.push_back({0, 2, 77, 128, 0, 0, -1, -1, -1, -1});
+    EXPECT_EQ(outward_rings(z), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
+}
+
+// The finding names the walls (runs of three or more as ranges) and the record to show,
+// the first of them.
+TEST(Rings, FindingListsTheWalls) {
+    Zone z = polygons({ccw(100, 0, 200, 100), cw(0, 0, 100, 100)}); // the ring: 0-3 and 6
+    z.Walls.insert(z.Walls.begin() + 1, z.Walls[4]);                // now 0, 2-4 and 7
+    std::vector<Finding> all, findings;
+    check_zone(z, nullptr, "", false, &all);
+    for (const Finding& f : all)
+        if (f.Text.find("face away") != std::string::npos) findings.push_back(f);
+    ASSERT_EQ(findings.size(), 1u) << all_text(all);
+    EXPECT_EQ(findings[0].Subject, "walls 0, 2-4 and 7");
+    EXPECT_EQ(findings[0].Kind, KindWall);
+    EXPECT_EQ(findings[0].Index, 0);
+}
 
 TEST_F(CheckTest, FindsTexturesWhateverTheCaseOfTheirNames) {
     Zone z = good_zone();

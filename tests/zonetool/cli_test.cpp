@@ -72,8 +72,8 @@ TEST_F(Cli, BuildDumpBuildGivesTheSameBytes) {
     write("room.zsrc", "player X=64 Y=64 Height=48\n"
                        "texture stone Name=STONE.TEX\ntexture floor Name=FLOOR.TEX\n"
                        "texture lamp Name=LAMP.TEX\ntexture sky Name=SKY.TEX\n"
-                       "point a X=0 Y=0\npoint b X=256 Y=0\npoint c X=256 Y=256\n"
-                       "point d X=0 Y=256\n"
+                       "point a X=0 Y=0\npoint b X=0 Y=256\npoint c X=256 Y=256\n"
+                       "point d X=256 Y=0\n"
                        "effect sky Flags=Fading Fading=4,4,4,0\n"
                        "floor ground Height=0 Texture=floor\nfloor roof Height=128 Texture=floor\n"
                        "wall Flags=Visible|TopEdge|BotEdge Point1=a Point2=b Texture=stone "
@@ -127,7 +127,8 @@ TEST_F(Cli, SourceMistakesAreReportedAndNothingIsWritten) {
     EXPECT_EQ(r.Code, 1);
     EXPECT_EQ(r.Out, "");
     EXPECT_EQ(r.Err, "bad.zsrc:2:7: a point named \"a\" is already given on line 1\n"
-                     "bad.zsrc:2:11: value 70000 is out of the 16-bit range (-32768 to 32767)\n");
+                     "bad.zsrc:2:11: value 70000 is out of the 16-bit range (-32768 to 32767)\n"
+                     "bad.zsrc:3:22: no point is named \"zz\" (did you mean a?)\n");
     EXPECT_EQ(slurp(Dir + "/OLD.ZON"), "old contents");
     // Every mistake of the text, one line each.
     write("bad2.zsrc", "point X=0\npoint Y=0\n");

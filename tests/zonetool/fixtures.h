@@ -41,7 +41,8 @@ inline Zone good_zone() {
     z.Textures.push_back(t);
     set_name(t.Name, "SKY.TEX");
     z.Textures.push_back(t);
-    z.Points = {{0, 0}, {256, 0}, {256, 256}, {0, 256}};
+    // Clockwise, so that the walls face into the room.
+    z.Points = {{0, 0}, {0, 256}, {256, 256}, {256, 0}};
     ZoneEffect e;
     std::memset(&e, 0, sizeof e);
     e.Flags = EffectFading;

@@ -150,6 +150,35 @@ TEST(Source, ReportsEveryMistakeNotOnlyTheFirst) {
     EXPECT_EQ(errors[2].Line, 3);
 }
 
+// Unknown names come in the same run as the mistakes of the lines, in the order of the
+// text. A name that a line with a mistake gave is not reported again where it is used,
+// and a wall whose ends are in doubt gets no Length message on top.
+TEST(Source, ReportsUnknownNamesWithTheOtherMistakes) {
+    const char* text = "point a X=0 Y=0\n"
+                       "wall Point1=a Point2=nowhere\n"      // unknown name
+                       "point b X=5 Y=5 Z=1\n"               // a mistake: b is lost
+                       "wall Point1=a Point2=b\n"            // b is not reported again
+                       "wal c X=1\n"                         // an unknown kind: c is lost
+                       "object Point=c Texture=stone\n"      // c is not; stone is
+                       "wall Point1=a Point2=70000\n"        // the value, not the Length
+                       "floor Height=1 Texture=\"unclosed\n" // a line that cannot be read
+                       "floor Effect=fx\n";                  // fx is unknown
+    Zone z;
+    std::vector<SourceError> errors;
+    ASSERT_FALSE(parse_zone_source(text, &z, nullptr, &errors));
+    std::string all;
+    for (const SourceError& e : errors)
+        all += std::to_string(e.Line) + ":" + std::to_string(e.Column) + ": " + e.Text + "\n";
+    EXPECT_EQ(all, "2:22: no point is named \"nowhere\"\n"
+                   "3:17: unknown field \"Z\" for a point (did you mean X?); its fields are X, Y\n"
+                   "5:1: unknown record kind \"wal\" (did you mean wall?); a line begins with "
+                   "player, texture, point, effect, floor, wall or object\n"
+                   "6:24: no texture is named \"stone\"\n"
+                   "7:22: value 70000 is out of the 16-bit range (-32768 to 32767)\n"
+                   "8:24: the string has no closing \"\n"
+                   "9:14: no effect is named \"fx\"\n");
+}
+
 } // namespace
 
 namespace {

@@ -93,27 +93,27 @@ void check_palette(const Zone& zone, const ZoneNames* names, const std::string& 
     const std::string player = names && names->PlayerLine > 0
                                    ? "line " + std::to_string(names->PlayerLine) + ": player"
                                    : "player";
+    auto report = [&](const std::string& text) {
+        out->push_back({player, text, FindingPlayer, -1});
+    };
     if (!name_terminated(zone.PaletteName)) {
-        out->push_back({player, "PaletteName has no terminating zero in its 16 bytes; the "
-                                "editor cuts it to 15 characters"});
+        report("PaletteName has no terminating zero in its 16 bytes; the editor cuts it to 15 "
+               "characters");
         return;
     }
     std::string name = name_text(zone.PaletteName);
     if (name.empty()) {
-        out->push_back({player, "PaletteName is empty; the engine stops with \"Cannot open PAL "
-                                "file!\""});
+        report("PaletteName is empty; the engine stops with \"Cannot open PAL file!\"");
         return;
     }
     TextureFile f = read_texture_file(dir, name);
     if (!f.Found)
-        out->push_back({player, "the palette file " + in_quotes(name) + " is not in " +
-                                    dir_text(dir) +
-                                    "; the engine stops with \"Cannot open PAL file!\""});
+        report("the palette file " + in_quotes(name) + " is not in " + dir_text(dir) +
+               "; the engine stops with \"Cannot open PAL file!\"");
     else if (f.Size < PaletteBytes)
-        out->push_back({player, "the palette file " + in_quotes(name) + " is " +
-                                    std::to_string(f.Size) +
-                                    " bytes, short of the 4,864 of a palette with its 16 "
-                                    "shade tables; the engine leaves the rest black"});
+        report("the palette file " + in_quotes(name) + " is " + std::to_string(f.Size) +
+               " bytes, short of the 4,864 of a palette with its 16 shade tables; the engine "
+               "leaves the rest black");
 }
 
 } // namespace
@@ -155,7 +155,7 @@ void check_texture_files(const Zone& zone, const ZoneNames* names, const std::st
     std::vector<Uses> uses = texture_uses(zone);
     for (size_t i = 0; i < zone.Textures.size(); i++) {
         auto report = [&](const std::string& text) {
-            out->push_back({subject(names, zone, i), text});
+            out->push_back({subject(names, zone, i), text, KindTexture, int(i)});
         };
         const uint8_t* name = zone.Textures[i].Name;
         if (!name_terminated(name)) {

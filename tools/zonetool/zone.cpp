@@ -1,6 +1,7 @@
 #include "zone.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 const char ChunkTags[ChunkCount] = {'P', 'T', 'V', 'E', 'F', 'W', 'O'};
@@ -59,4 +60,22 @@ bool wall_length(int x1, int y1, int x2, int y2, int32_t* length) {
     if (scaled > 2147483647.0) return false;
     *length = int32_t(scaled);
     return true;
+}
+
+std::string fixed_text(int32_t value) {
+    int64_t v = value;
+    bool negative = v < 0;
+    uint64_t a = uint64_t(negative ? -v : v);
+    uint64_t whole = a >> 16;
+    uint64_t frac = ((a & 0xFFFF) * 1000000 + 32768) / 65536;
+    if (frac == 1000000) whole++, frac = 0;
+    std::string out = (negative ? "-" : "") + std::to_string(whole);
+    if (frac != 0) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, ".%06u", unsigned(frac));
+        std::string d = digits;
+        while (d.back() == '0') d.pop_back();
+        out += d;
+    }
+    return out;
 }

@@ -94,6 +94,17 @@ int zone_count(const Zone& zone, RecordKind kind);
 std::string name_text(const uint8_t name[16]);
 bool name_terminated(const uint8_t name[16]);
 
+// Fixed 16.16 value as the shortest decimal text that reads back to the same value.
+std::string fixed_text(int32_t value);
+
+// Names and source lines of the records of each kind, by index ("" for no name), for
+// messages about a zone that was read from a source.
+struct ZoneNames {
+    std::vector<std::string> Names[KindCount];
+    std::vector<int> Lines[KindCount];
+    int PlayerLine; // 0 when the source has no player line
+};
+
 // Length of a wall from (x1, y1) to (x2, y2) as the editor stores it: the distance in
 // double precision times 65,536, truncated toward zero. Returns false when that does
 // not fit in 32 bits.

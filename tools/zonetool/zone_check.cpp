@@ -13,20 +13,30 @@ std::string in_quotes(const std::string& s) {
     return "\"" + s + "\"";
 }
 
-std::string subject(RecordKind kind, size_t index) {
+// "wall 3", "texture 2 "STONE.TEX"", with the record's name from a source.
+std::string record_text(RecordKind kind, size_t index) {
     std::string s = std::string(KindNames[kind]) + " " + std::to_string(index);
     if (N && index < N->Names[kind].size() && !N->Names[kind][index].empty())
         s += " " + in_quotes(N->Names[kind][index]);
     if (kind == KindTexture && index < Z->Textures.size())
         s += N ? " (" + in_quotes(name_text(Z->Textures[index].Name)) + ")"
                : " " + in_quotes(name_text(Z->Textures[index].Name));
-    if (N && index < N->Lines[kind].size())
-        s = "line " + std::to_string(N->Lines[kind][index]) + ": " + s;
     return s;
 }
 
+// A subject led by the record's source line, when there is a source.
+std::string with_line(RecordKind kind, size_t index, const std::string& s) {
+    if (N && index < N->Lines[kind].size())
+        return "line " + std::to_string(N->Lines[kind][index]) + ": " + s;
+    return s;
+}
+
+std::string subject(RecordKind kind, size_t index) {
+    return with_line(kind, index, record_text(kind, index));
+}
+
 void report(RecordKind kind, size_t index, const std::string& text) {
-    Out->push_back({subject(kind, index), text});
+    Out->push_back({subject(kind, index), text, kind, int(index)});
 }
 
 void report_zone(const std::string& text) {
@@ -286,7 +296,14 @@ void check_effects() {
 }
 
 void check_points() {
+    std::vector<bool> used(Z->Points.size(), false);
+    auto use = [&](int16_t p) {
+        if (valid(p, KindPoint)) used[size_t(p)] = true;
+    };
+    for (const ZoneWall& w : Z->Walls) use(w.Point1), use(w.Point2);
+    for (const ZoneObject& o : Z->Objects) use(o.Point);
     for (size_t i = 0; i < Z->Points.size(); i++) {
+        if (!used[i]) report(KindPoint, i, "no wall or object uses it");
         const ZonePoint& p = Z->Points[i];
         if (p.X < 0 || p.X > 8192 || p.Y < 0 || p.Y > 8192)
             report(KindPoint, i,
@@ -319,6 +336,69 @@ void check_zone_wide() {
                "the sky above the SkyWall walls is drawn with the darkest shade table (15)");
 }
 
+// "4", "4 and 6", "4-7", "1-3, 8 and 10-12": ascending indices, runs of three or more
+// as ranges.
+std::string index_list(const std::vector<int>& indices) {
+    std::vector<std::string> parts;
+    for (size_t i = 0; i < indices.size();) {
+        size_t j = i;
+        while (j + 1 < indices.size() && indices[j + 1] == indices[j] + 1) j++;
+        if (j - i >= 2) {
+            parts.push_back(std::to_string(indices[i]) + "-" + std::to_string(indices[j]));
+        } else {
+            for (size_t k = i; k <= j; k++) parts.push_back(std::to_string(indices[k]));
+        }
+        i = j + 1;
+    }
+    std::string s;
+    for (size_t i = 0; i < parts.size(); i++)
+        s += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    return s;
+}
+
+void check_rings() {
+    for (const std::vector<int>& ring : outward_rings(*Z)) {
+        const size_t first = size_t(ring[0]);
+        Out->push_back({with_line(KindWall, first, "walls " + index_list(ring)),
+                        "they face away from the room they enclose; a wall is seen from the "
+                        "right of the way from its Point1 to its Point2, and these run "
+                        "counter-clockwise round the room, so from inside the engine draws "
+                        "neither them nor a floor or ceiling: turn round those that belong to "
+                        "the room (swap their Point1 and Point2)",
+                        KindWall, int(first)});
+    }
+}
+
+// The sky is drawn with the zone's last texture, so a texture added after the sky's
+// becomes the sky. Seen when the last texture is used by a record while an earlier one
+// is used by none: that one was the sky.
+void check_sky_texture() {
+    const size_t count = Z->Textures.size();
+    if (count < 2) return;
+    std::vector<int> uses(count, 0);
+    int first_kind = -1, first_index = -1;
+    auto use = [&](int16_t t, RecordKind kind, size_t index) {
+        if (!valid(t, KindTexture)) return;
+        uses[size_t(t)]++;
+        if (size_t(t) == count - 1 && first_index < 0) first_kind = kind, first_index = int(index);
+    };
+    for (size_t i = 0; i < Z->Walls.size(); i++) use(Z->Walls[i].Texture, KindWall, i);
+    for (size_t i = 0; i < Z->Floors.size(); i++) use(Z->Floors[i].Texture, KindFloor, i);
+    for (size_t i = 0; i < Z->Objects.size(); i++) use(Z->Objects[i].Texture, KindObject, i);
+    if (uses[count - 1] == 0) return;
+    size_t sky = count - 1;
+    while (sky > 0 && uses[sky - 1] != 0) sky--;
+    if (sky == 0) return;
+    sky--;
+    const std::string user = users_text(KindNames[first_kind], first_index, uses[count - 1]);
+    report(KindTexture, count - 1,
+           "added after texture " + std::to_string(sky) +
+               ", it became the sky: the engine draws the sky with the zone's last texture, "
+               "and " +
+               user + " uses this one, while nothing uses " + record_text(KindTexture, sky) +
+               ", the last before it; keep the sky's texture last");
+}
+
 } // namespace
 
 void check_texture_files(const Zone& zone, const ZoneNames* names, const std::string& dir,
@@ -330,10 +410,12 @@ void check_zone(const Zone& zone, const ZoneNames* names, const std::string& dir
     N = names;
     Out = findings;
     check_zone_wide();
+    check_sky_texture();
     check_points();
     check_effects();
     check_floors();
     check_walls();
+    check_rings();
     check_objects();
     if (look_for_files) check_texture_files(zone, names, dir, findings);
 }

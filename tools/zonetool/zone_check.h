@@ -4,7 +4,6 @@
 
 #include "zone.h"
 #include "zone_read.h"
-#include "zone_source.h"
 
 #include <string>
 #include <vector>
@@ -29,6 +28,13 @@ TextureFile read_texture_file(const std::string& dir, const std::string& name);
 // is false, files are not looked at).
 void check_zone(const Zone& zone, const ZoneNames* names, const std::string& dir,
                 bool look_for_files, std::vector<Finding>* findings);
+
+// Rings of walls turned inside out: each a closed ring of walls that all face away from
+// the region they enclose (the ring runs counter-clockwise, X east and Y north), at least
+// one of them facing the empty map (a ray straight out of its face meets no wall, or
+// meets the first from behind), so that the ring is no pillar standing in a room. The
+// walls of each ring in ascending order; the rings in ascending order of their walls.
+std::vector<std::vector<int>> outward_rings(const Zone& zone);
 
 // Checks a zone file given as bytes: its layout (as the editor and the engine walk it),
 // the engine's 4,096-byte limit and then its records. Returns false, with *error set,

@@ -105,24 +105,6 @@ void line(std::string* out, const std::string& text, size_t index) {
 
 } // namespace
 
-std::string fixed_text(int32_t value) {
-    int64_t v = value;
-    bool negative = v < 0;
-    uint64_t a = uint64_t(negative ? -v : v);
-    uint64_t whole = a >> 16;
-    uint64_t frac = ((a & 0xFFFF) * 1000000 + 32768) / 65536;
-    if (frac == 1000000) whole++, frac = 0;
-    std::string out = (negative ? "-" : "") + std::to_string(whole);
-    if (frac != 0) {
-        char digits[16];
-        std::snprintf(digits, sizeof digits, ".%06u", unsigned(frac));
-        std::string d = digits;
-        while (d.back() == '0') d.pop_back();
-        out += d;
-    }
-    return out;
-}
-
 std::string zone_source_text(const Zone& zone, const std::vector<Finding>& notes) {
     std::string out = "# Zone source (zonetool). Records are numbered from 0 in each kind;\n"
                       "# the number after # is the index that references use.\n";

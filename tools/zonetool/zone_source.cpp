@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -47,6 +48,17 @@ ZoneNames* Names;
 int PlayerLine;
 std::vector<bool> LengthGiven; // per wall
 std::vector<int> WallColumns;  // per wall, where its line begins
+
+// Lines that made no record, so that their mistakes are not reported again as unknown
+// names or wrong counts: the kind and the name of the line being read (-2 for no record
+// line, -1 for a kind that is not known), the names given on lines of each kind that made
+// no record, and whether such a line was a point or of an unknown kind (indices of
+// points may then be off, and lengths are not computed).
+int LineKind;
+std::string LineName;
+std::set<std::string> LostNames[KindCount];
+std::set<std::string> LostAnyKind;
+bool PointsLost;
 
 constexpr size_t MaxErrors = 50;
 
@@ -349,7 +361,11 @@ std::vector<std::string> split_list(const char* list) {
 void parse_line(const std::string& line, Zone* zone) {
     std::vector<Token> tokens;
     size_t errors_before = Errors->size();
-    if (!tokenize(line, &tokens) || tokens.empty()) return;
+    const bool tokens_ok = tokenize(line, &tokens);
+    if (tokens.empty()) {
+        if (!tokens_ok) LineKind = -1;
+        return;
+    }
     const Token& kind = tokens[0];
     static const char* const kinds[] = {"texture", "point",  "effect", "floor",
                                         "wall",    "object", "player"};
@@ -362,6 +378,11 @@ void parse_line(const std::string& line, Zone* zone) {
             r.Kind = RecordKind(k);
             r.What = kinds[k];
         }
+    LineKind = r.What ? int(r.Kind) : -1;
+    if (tokens.size() > 1 && tokens[1].Type == TokWord &&
+        (tokens.size() == 2 || tokens[2].Type != TokEquals))
+        LineName = tokens[1].Text;
+    if (!tokens_ok) return;
     if (r.What == nullptr) {
         std::vector<std::string> all(kinds, kinds + KindCount + 1);
         error(kind.Column, "unknown record kind \"" + kind.Text + "\"" +
@@ -489,26 +510,48 @@ bool parse_zone_source(const std::string& text, Zone* zone, ZoneNames* names,
     PlayerLine = 0;
     zone_init(zone);
 
+    for (std::set<std::string>& names : LostNames) names.clear();
+    LostAnyKind.clear();
+    PointsLost = false;
+    std::map<size_t, bool> faulty_wall;
+
     size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; // a UTF-8 mark
     Line = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         Line++;
+        LineKind = -2;
+        LineName.clear();
+        int counts[KindCount];
+        for (int k = 0; k < KindCount; k++) counts[k] = zone_count(*zone, RecordKind(k));
+        const size_t errors_before = errors->size();
         parse_line(text.substr(start, end - start), zone);
+        // A wall whose own line has a mistake gets no Length of its own either.
+        if (zone->Walls.size() > size_t(counts[KindWall]) && errors->size() != errors_before)
+            faulty_wall[zone->Walls.size() - 1] = true;
+        if (LineKind == -1) {
+            PointsLost = true;
+            if (!LineName.empty()) LostAnyKind.insert(LineName);
+        } else if (LineKind >= 0 && LineKind < KindCount &&
+                   zone_count(*zone, RecordKind(LineKind)) == counts[LineKind]) {
+            if (LineKind == KindPoint) PointsLost = true;
+            if (!LineName.empty()) LostNames[LineKind].insert(LineName);
+        }
         start = end + 1;
     }
-    std::stable_sort(errors->begin(), errors->end(),
-                     [](const SourceError& a, const SourceError& b) {
-                         return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
-                     });
-    if (!errors->empty()) return false;
     Names->PlayerLine = PlayerLine;
 
+    // References by name, also when lines had mistakes: every unknown name is reported
+    // in the same run, except names that a line with a mistake of its own gave.
+    std::vector<bool> ends_unknown(zone->Walls.size(), false);
     for (const PendingRef& p : Pending) {
         Line = p.Line;
         auto it = NameIndex[p.Target].find(p.Name);
         if (it == NameIndex[p.Target].end()) {
+            if (p.Which == RefWallPoint1 || p.Which == RefWallPoint2)
+                ends_unknown[size_t(p.Index)] = true;
+            if (LostNames[p.Target].count(p.Name) || LostAnyKind.count(p.Name)) continue;
             if (errors->size() >= MaxErrors) break;
             std::vector<std::string> all;
             for (const auto& n : NameIndex[p.Target]) all.push_back(n.first);
@@ -518,11 +561,11 @@ bool parse_zone_source(const std::string& text, Zone* zone, ZoneNames* names,
         }
         *ref_slot(zone, p.Which, p.Index) = int16_t(it->second);
     }
-    if (!errors->empty()) return false;
 
+    // Lengths from the points, unless the points themselves are in doubt.
     int points = int(zone->Points.size());
-    for (size_t i = 0; i < zone->Walls.size(); i++) {
-        if (LengthGiven[i]) continue;
+    for (size_t i = 0; i < zone->Walls.size() && !PointsLost; i++) {
+        if (LengthGiven[i] || ends_unknown[i] || faulty_wall.count(i)) continue;
         ZoneWall& w = zone->Walls[i];
         Line = Names->Lines[KindWall][i];
         if (w.Point1 < 0 || w.Point1 >= points || w.Point2 < 0 || w.Point2 >= points) {
@@ -538,5 +581,9 @@ bool parse_zone_source(const std::string& text, Zone* zone, ZoneNames* names,
             error(WallColumns[i],
                   "the wall's points are too far apart: a Length holds at most 32767.99998");
     }
+    std::stable_sort(errors->begin(), errors->end(),
+                     [](const SourceError& a, const SourceError& b) {
+                         return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
+                     });
     return errors->empty();
 }
