@@ -173,7 +173,7 @@ TEST_F(Settings, TheWrittenConfigHoldsEveryDefault) {
     int window = 0, actions = 0;
     host_window_settings(&window);
     key_actions(&actions);
-    EXPECT_EQ(int(entries.size()), window + 6 + actions);
+    EXPECT_EQ(int(entries.size()), window + 7 + actions);
     for (size_t i = 0; i < text.size();) {
         size_t end = text.find('\n', i);
         EXPECT_LE(end - i, 80u) << text.substr(i, end - i);
