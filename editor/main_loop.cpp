@@ -2,6 +2,7 @@
 #include "main_loop.h"
 
 #include "backups.h"
+#include "check_view.h"
 #include "edit_ops.h"
 #include "gfx/gfx.h"
 #include "history.h"
@@ -94,6 +95,9 @@ void dispatch_key(int key, int scan) {
         case SCAN_INSERT:
             insert_record();
             break;
+        case SCAN_F8:
+            check_next();
+            break;
         case SCAN_F9:
             test_play();
             break;
@@ -118,6 +122,9 @@ void dispatch_key(int key, int scan) {
         break;
     case 8:
         delete_record();
+        break;
+    case 27: // leaves the findings of F8
+        check_leave();
         break;
     case 13:
         insert_record();
