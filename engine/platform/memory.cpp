@@ -1,5 +1,6 @@
 // The heap: one block from the machine, handed out with a bump pointer in 16-byte
-// granules and never freed singly; and the one way out of the process.
+// granules and never freed singly; and the one way out of the process (or back to a
+// harness that runs the engine in its own process).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "platform/platform.h"
 
 int32_t HeapFree = 0;
+void (*ExitHook)(int32_t code) = nullptr;
 
 static uint8_t* HeapBlock = nullptr; // the block as the machine gave it
 static int32_t HeapSize = 0;
@@ -75,5 +77,6 @@ void sys_exit(int32_t code) {
     heap_release();
     cursor_restore();
     std::fflush(stdout);
+    if (ExitHook != nullptr) ExitHook(code);
     std::exit(code);
 }

@@ -3,6 +3,7 @@
 // Everything else in the engine reaches the machine only through these operations.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // ---- console (80x25 text, echoed to standard output) --------------------------------
@@ -93,3 +94,23 @@ int32_t read_mouse_position(int32_t* x, int32_t* y);
 int32_t read_mouse_motion(int32_t* dx, int32_t* dy);
 void set_mouse_position(int32_t x, int32_t y);
 void setup_mouse();
+
+// ---- hooks for a harness (tests, fuzz targets) --------------------------------------
+// Each is off (null) in the programs. A harness runs the engine on this layer over the
+// headless machine and sets the ones it needs; the engine's logic never touches them.
+//
+// The console's text: when set, every character the console puts on the text screen
+// goes to it as well, and nothing is echoed to standard output.
+extern void (*TextCapture)(uint8_t character);
+// The end of the program: when set, sys_exit hands it the code once the heap is given
+// up, instead of ending the process. A harness that goes on jumps back to itself from
+// here (longjmp); when the hook returns, the process ends as usual.
+extern void (*ExitHook)(int32_t code);
+// A disk in memory in place of the directory. While it is in use, file_open finds files
+// only there: by name, case-insensitively as DOS does, or, for a name it does not hold,
+// the next file of its queue (for an input that holds a zone and then the files it
+// names, whatever the names). The bytes are copied; the handles are the disk's own.
+void memory_disk_start(); // in use from now, empty
+void memory_disk_stop();  // files come from the directory again
+void memory_disk_add(const char* name, const uint8_t* bytes, size_t size);
+void memory_disk_queue(const uint8_t* bytes, size_t size);

@@ -9,11 +9,11 @@
 #include <functional>
 #include <random>
 
-#include "test_platform.h"
 #include "world/collision.h"
 #include "world/control.h"
 #include "world/world.h"
 #include "world/zone_reader.h"
+#include "world_fixture.h"
 
 namespace {
 
