@@ -221,6 +221,7 @@ void main_loop_pass() {
             continue;
         }
         if (buttons != 0 || key_waiting()) break;
+        test_play_open(); // an engine that has ended says why, when it failed
         if (window_closed()) {
             hide_pointer();
             request_quit();
@@ -277,6 +278,7 @@ static bool open_at_start(const char* path) {
 
 void run_main_loop() {
     while (!QuitRequested) main_loop_pass();
+    test_play_end();
     recovery_remove();
 }
 

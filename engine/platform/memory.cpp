@@ -3,6 +3,7 @@
 // harness that runs the engine in its own process).
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/host.h"
 #include "platform/platform.h"
@@ -41,6 +42,27 @@ void* heap_alloc(int32_t bytes) {
     HeapNext += size;
     HeapFree -= static_cast<int32_t>(size);
     return block;
+}
+
+HeapMark heap_mark() {
+    return {HeapNext, HeapFree};
+}
+
+void heap_reset(HeapMark mark) {
+    if (!HeapHeld || mark.Next == nullptr || mark.Next > HeapNext) return;
+    std::memset(mark.Next, 0, static_cast<size_t>(HeapNext - mark.Next));
+    HeapNext = mark.Next;
+    HeapFree = mark.Free;
+}
+
+void heap_move_down(HeapMark from, HeapMark to) {
+    if (!HeapHeld || to.Next == nullptr || to.Next > from.Next || from.Next > HeapNext) return;
+    size_t bytes = static_cast<size_t>(HeapNext - from.Next);
+    std::memmove(to.Next, from.Next, bytes);
+    uint8_t* end = to.Next + bytes;
+    std::memset(end, 0, static_cast<size_t>(HeapNext - end));
+    HeapFree += static_cast<int32_t>(HeapNext - end);
+    HeapNext = end;
 }
 
 void heap_release() {

@@ -32,6 +32,19 @@ constexpr int32_t HEAP_BYTES = 16 << 20; // the block asked of the machine: 1638
 void heap_init();
 void* heap_alloc(int32_t bytes);
 void heap_release();
+// A place in the heap: everything allocated after it can be given back at once.
+struct HeapMark {
+    uint8_t* Next;
+    int32_t Free;
+};
+HeapMark heap_mark();
+// Gives back everything allocated since the mark and clears it, so that the heap above
+// its next free address holds zeros, as a fresh block does.
+void heap_reset(HeapMark mark);
+// Moves the bytes allocated since `from` down to `to` (an earlier mark), gives back the
+// rest and clears it: as if they had been allocated at `to`. Their pointers are the
+// caller's to move by the distance, to.Next - from.Next.
+void heap_move_down(HeapMark from, HeapMark to);
 [[noreturn]] void sys_exit(int32_t code);
 
 // ---- files --------------------------------------------------------------------------
@@ -51,6 +64,10 @@ void palette_upload(const uint8_t* palette); // 768 bytes of 6-bit red, green, b
 // A frame is complete: its 64,000 pixel indices go to the screen (when the graphics mode
 // is on) and the machine shows them.
 void present_frame(const uint8_t* frame);
+// Called by present_frame with the screen's 64,000 pixels after the frame is copied
+// there and before the machine shows them: what the engine shows over the picture
+// (a message). Null = nothing.
+extern void (*PresentOverlay)(uint8_t* screen);
 
 // ---- keyboard -----------------------------------------------------------------------
 extern volatile uint8_t KeyState[256];
