@@ -196,9 +196,15 @@ void host_set_capture_mouse(bool on) {
 }
 
 static void* MemoryBlock = nullptr;
+static size_t MemorySize = 0; // 0: as much as the computer gives
+
+void host_set_memory_size(size_t bytes) {
+    MemorySize = bytes;
+}
 
 void* host_memory_block(size_t bytes) {
     std::free(MemoryBlock);
-    MemoryBlock = bytes ? std::calloc(bytes, 1) : nullptr;
+    MemoryBlock =
+        bytes && (MemorySize == 0 || bytes <= MemorySize) ? std::calloc(bytes, 1) : nullptr;
     return MemoryBlock;
 }
