@@ -26,6 +26,10 @@ const EngineSetting Settings[] = {
      "pictures a frame in the window: auto (as many as the display shows in a frame's time) "
      "or 1 to 1000 (1: each frame alone, as the engine always drew); headless runs and "
      "scripts draw one unless --smooth asks"},
+    {"watch", "off",
+     "on: the window shows every save of the zone, its textures or its palette at once, the "
+     "player staying where they are (as --watch); headless runs and scripts watch only with "
+     "--watch"},
     {"mouse-sensitivity", "1", "a factor on the mouse's motion while it steers (0.05 to 20)"},
     {"mouse-invert", "off", "on: pushing the mouse away walks backward, free look upside down"},
     {"mouse-steering", "on", "the mouse steers from the start (M switches it)"},
@@ -86,6 +90,12 @@ int settings_apply(EngineSettings* settings, const std::string& name, const std:
         settings->MouseSensitivity = factor;
         return 1;
     }
+    if (name == "watch") {
+        int on = switch_value(value);
+        if (on < 0) return bad(error, "on or off", value);
+        settings->Watch = on != 0;
+        return 1;
+    }
     if (name == "mouse-invert" || name == "mouse-steering") {
         int on = switch_value(value);
         if (on < 0) return bad(error, "on or off", value);
@@ -139,8 +149,9 @@ std::string settings_default_text() {
     };
     add(Settings[0].Name, Settings[0].Default, Settings[0].Help);
     add(Settings[1].Name, Settings[1].Default, Settings[1].Help);
+    add(Settings[2].Name, Settings[2].Default, Settings[2].Help);
     text += "\n# The mouse.\n";
-    for (size_t i = 2; i < sizeof Settings / sizeof Settings[0]; ++i)
+    for (size_t i = 3; i < sizeof Settings / sizeof Settings[0]; ++i)
         add(Settings[i].Name, Settings[i].Default, Settings[i].Help);
     text += "\n" + config_comment("The keys: each action takes one or more keys by the names "
                                   "input scripts use (Up, LAlt, KpStar, Q, F1, Kp8, LShift, "

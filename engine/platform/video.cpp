@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 
 uint8_t* VgaWindow = nullptr;
+void (*PresentOverlay)(uint8_t* screen) = nullptr;
 
 void set_graphics_mode() {
     host_set_mode(HOST_MODE_VGA256);
@@ -20,7 +21,10 @@ void set_text_mode() {
 }
 
 void present_frame(const uint8_t* frame) {
-    if (VgaWindow != nullptr) std::memcpy(VgaWindow, frame, 64000);
+    if (VgaWindow != nullptr) {
+        std::memcpy(VgaWindow, frame, 64000);
+        if (PresentOverlay != nullptr) PresentOverlay(VgaWindow);
+    }
     host_present();
 }
 

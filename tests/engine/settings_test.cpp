@@ -68,6 +68,7 @@ TEST_F(Settings, EachLineSetsItsSetting) {
                    "shot_dir = ~/shots\n"
                    "fps = 24\n"
                    "smooth = 3\n"
+                   "watch = on\n"
                    "mouse-sensitivity = 0.5\n"
                    "mouse-invert = on\n"
                    "mouse-steering = off\n"
@@ -87,6 +88,7 @@ TEST_F(Settings, EachLineSetsItsSetting) {
     EXPECT_EQ(s.Window.ShotDirectory, std::string(std::getenv("HOME")) + "/shots");
     EXPECT_EQ(s.Window.Fps, 24);
     EXPECT_EQ(s.Smooth, 3);
+    EXPECT_TRUE(s.Watch);
     EXPECT_EQ(s.MouseSensitivity, 0.5);
     EXPECT_TRUE(s.MouseInvert);
     EXPECT_FALSE(s.MouseSteering);
@@ -122,6 +124,7 @@ TEST_F(Settings, ALineItCannotUseIsNamedWithItsFile) {
         {"mouse-sensitivity = fast\n",
          "1: mouse-sensitivity needs a number from 0.05 to 20, not 'fast'"},
         {"mouse-invert = maybe\n", "1: mouse-invert needs on or off, not 'maybe'"},
+        {"watch = always\n", "1: watch needs on or off, not 'always'"},
         {"mouse-turn = smooth\n", "1: mouse-turn needs keys or proportional, not 'smooth'"},
         {"key-forward = Hyper\n", "1: key-forward unknown key 'Hyper'"},
         {"key-forward =\n", "1: key-forward needs key names (as scripts write them) or none"},
@@ -156,6 +159,7 @@ TEST_F(Settings, TheWrittenConfigHoldsEveryDefault) {
     EXPECT_EQ(loaded.Window.ShotDirectory, defaults.Window.ShotDirectory);
     EXPECT_EQ(loaded.Window.Fps, defaults.Window.Fps);
     EXPECT_EQ(loaded.Smooth, defaults.Smooth);
+    EXPECT_EQ(loaded.Watch, defaults.Watch);
     EXPECT_EQ(loaded.MouseSensitivity, defaults.MouseSensitivity);
     EXPECT_EQ(loaded.MouseInvert, defaults.MouseInvert);
     EXPECT_EQ(loaded.MouseSteering, defaults.MouseSteering);
@@ -169,7 +173,7 @@ TEST_F(Settings, TheWrittenConfigHoldsEveryDefault) {
     int window = 0, actions = 0;
     host_window_settings(&window);
     key_actions(&actions);
-    EXPECT_EQ(int(entries.size()), window + 6 + actions);
+    EXPECT_EQ(int(entries.size()), window + 7 + actions);
     for (size_t i = 0; i < text.size();) {
         size_t end = text.find('\n', i);
         EXPECT_LE(end - i, 80u) << text.substr(i, end - i);

@@ -357,15 +357,16 @@ std::string index_list(const std::vector<int>& indices) {
 }
 
 void check_rings() {
-    for (const std::vector<int>& ring : outward_rings(*Z)) {
-        const size_t first = size_t(ring[0]);
-        Out->push_back({with_line(KindWall, first, "walls " + index_list(ring)),
-                        "they face away from the room they enclose; a wall is seen from the "
+    for (const WallRing& ring : outward_rings(*Z)) {
+        const size_t first = size_t(ring.Walls[0]);
+        Out->push_back({with_line(KindWall, first, "walls " + index_list(ring.Walls)),
+                        "they face away from their room; a wall is seen from the "
                         "right of the way from its Point1 to its Point2, and these run "
-                        "counter-clockwise round the room, so from inside the engine draws "
+                        "counter-clockwise round the room they enclose, so from inside the "
+                        "engine draws "
                         "neither them nor a floor or ceiling: turn round those that belong to "
                         "the room (swap their Point1 and Point2)",
-                        KindWall, int(first)});
+                        KindWall, ring.Own});
     }
 }
 
