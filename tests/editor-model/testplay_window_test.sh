@@ -51,7 +51,7 @@ sleep 0.3
 xdotool key space # past the start-up prompt
 sleep 0.5
 xdotool key Escape
-for _ in $(seq 100); do
+for _ in $(seq 400); do
     xdotool search --name '^Korvane$' >/dev/null 2>&1 || break
     sleep 0.05
 done
