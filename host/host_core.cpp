@@ -19,6 +19,10 @@ static void load_standard_palette() {
     std::memcpy(Machine.Dac, HostStandardColours, sizeof HostStandardColours);
 }
 
+// The bytes of Pixels that a graphics mode has used since the start; the others are
+// still zero.
+static size_t PixelsUsed = 0;
+
 static void clear_mode_buffer() {
     if (Machine.Mode == HOST_MODE_TEXT) {
         for (int i = 0; i < HOST_TEXT_COLUMNS * HOST_TEXT_ROWS; i++) {
@@ -26,7 +30,9 @@ static void clear_mode_buffer() {
             Machine.Cells[i * 2 + 1] = 0x07;
         }
     } else {
-        std::memset(Machine.Pixels, 0, sizeof Machine.Pixels);
+        size_t size = size_t(host_width()) * size_t(host_height());
+        std::memset(Machine.Pixels, 0, std::max(size, PixelsUsed));
+        PixelsUsed = size;
     }
 }
 

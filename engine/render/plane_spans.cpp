@@ -212,6 +212,9 @@ void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
     DrawnCounts.SpanPixels += count;
     ++DrawnCounts.SpanRuns;
     if (s >= 1 && width == (1 << s) && height == (1 << s)) {
+        if (DrawnRunListener != nullptr)
+            DrawnRunListener->Span({texture->FramePixels, shade, p, step, s,
+                                    static_cast<int32_t>(dst - frame_pixels()), count});
         span_runs.table[s - 1](dst, count, texture->FramePixels, p, step, shade);
     } else {
         run_span_wrapped(dst, count, texture->FramePixels,

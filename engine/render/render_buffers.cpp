@@ -14,6 +14,7 @@ HLine* HLines = nullptr;
 int32_t VDrawCount = 0;
 int32_t VLineCount = 0;
 RenderCounts DrawnCounts = {};
+const RunListener* DrawnRunListener = nullptr;
 
 VDraw WaitingHead, WaitingTail;
 VDraw ActiveHead, SkyRecord;

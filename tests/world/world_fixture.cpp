@@ -1,6 +1,5 @@
 #include "world_fixture.h"
 
-#include <fcntl.h>
 #include <ftw.h>
 #include <unistd.h>
 
