@@ -203,7 +203,9 @@ void watch_directory_of(const char* path) {
 }
 
 void watch_read_begins() {
+    // Only the files that are compared need what they were; events speak for the others.
     for (WatchedFile& f : Files) {
+        if (!compared(f)) continue;
         f.AtRead = state_of(f.Path);
         f.Seen = f.AtRead;
     }
@@ -229,8 +231,10 @@ void watch_file(const char* path) {
     f.Path = p;
     f.Name = name_of(p);
     f.Directory = directory_index(directory_of(p));
-    f.AtRead = state_of(p);
-    f.Seen = f.AtRead;
+    if (compared(f)) {
+        f.AtRead = state_of(p);
+        f.Seen = f.AtRead;
+    }
     Files.push_back(f);
 }
 

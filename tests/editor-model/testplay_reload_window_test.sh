@@ -58,23 +58,6 @@ fail() {
 . "$here/../xvfb.sh"
 start_xvfb || fail "Xvfb did not start"
 
-# Gives a window the focus, trying again while it is not yet shown (up to 10 seconds).
-focus() {
-    for _ in $(seq 50); do
-        timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null && return 0
-        sleep 0.2
-    done
-    return 1
-}
-# Polls for a window by its title for up to 10 seconds.
-find_window() {
-    for _ in $(seq 100); do
-        _w=$(xdotool search --name "$1" 2>/dev/null | head -1)
-        [ -n "$_w" ] && { echo "$_w"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
 # Waits up to 10 seconds for a file.
 appears() {
     for _ in $(seq 200); do
@@ -85,7 +68,7 @@ appears() {
 }
 # F12 in the engine's window: its own pixels into the next SHOTnnnn.PNG.
 engine_shot() {
-    focus "$engine" || fail "cannot focus the engine"
+    focus_window "$engine" || fail "cannot focus the engine"
     sleep 0.3
     xdotool key F12
     appears "$1" || fail "the engine saved no $1"
@@ -97,7 +80,7 @@ win=$(find_window '^Zone Editor$')
 [ -n "$win" ] || fail "no editor window"
 engine=
 for _ in 1 2 3; do # a key sent while the focus is still moving is tried again
-    focus "$win"
+    focus_window "$win"
     xdotool mousemove --window "$win" 210 245
     sleep 0.2
     xdotool key F9
@@ -111,14 +94,14 @@ case "$args" in *--watch*) ;; *) fail "the engine runs without --watch: $args" ;
 start=$(echo "$args" | sed -n 's/.*--start \([^ ]*\).*/\1/p')
 [ -n "$start" ] || fail "no start in: $args"
 
-focus "$engine" || fail "cannot focus the engine"
+focus_window "$engine" || fail "cannot focus the engine"
 sleep 0.3
 xdotool key space # past the start-up prompt
 sleep 0.5
 engine_shot SHOT0001.PNG
 
 # The stone room into the editor (L, the name, Enter), then F9 again.
-focus "$win" || fail "cannot focus the editor"
+focus_window "$win" || fail "cannot focus the editor"
 sleep 0.3
 xdotool key l
 sleep 0.3
@@ -143,7 +126,7 @@ cmp -s SHOT0001.PNG expect_a.png || fail "the first picture is not the brick roo
 cmp -s SHOT0002.PNG expect_b.png || fail "after F9 the engine does not show the stone room"
 
 # Escape ends the engine; the editor sees it go and goes on.
-focus "$engine" || fail "cannot focus the engine"
+focus_window "$engine" || fail "cannot focus the engine"
 sleep 0.2
 xdotool key Escape
 for _ in $(seq 100); do
@@ -153,7 +136,7 @@ done
 kill -0 "$engine_pid" 2>/dev/null && fail "the engine did not end on Escape"
 engine_pid=
 kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended with the engine"
-focus "$win" || fail "cannot focus the editor again"
+focus_window "$win" || fail "cannot focus the editor again"
 sleep 0.2
 xdotool key alt+x
 for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.05; done

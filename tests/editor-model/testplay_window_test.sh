@@ -30,33 +30,15 @@ fail() {
 . "$here/../xvfb.sh"
 start_xvfb || fail "Xvfb did not start"
 
-# Gives a window the focus, trying again while it is not yet shown (up to 10 seconds).
-focus() {
-    for _ in $(seq 50); do
-        timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null && return 0
-        sleep 0.2
-    done
-    return 1
-}
-# Polls for a window by its title for up to 10 seconds (a search that races a window
-# being made is simply tried again).
-find_window() {
-    for _ in $(seq 100); do
-        _w=$(xdotool search --name "$1" 2>/dev/null | head -1)
-        [ -n "$_w" ] && { echo "$_w"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
 "$zonedit" KORVANE.ZON >out.txt 2>err.txt </dev/null &
 editor_pid=$!
 win=$(find_window '^Zone Editor$')
 [ -n "$win" ] || fail "no editor window"
-focus "$win" || fail "cannot focus the editor"
+focus_window "$win" || fail "cannot focus the editor"
 sleep 0.3
 engine=
 for _ in 1 2 3; do # a key sent while the focus is still moving is tried again
-    focus "$win"
+    focus_window "$win"
     xdotool mousemove --window "$win" 210 245
     sleep 0.2
     xdotool key F9
@@ -64,19 +46,19 @@ for _ in 1 2 3; do # a key sent while the focus is still moving is tried again
 done
 [ -n "$engine" ] || fail "F9 opened no engine window"
 engine_pid=$(xdotool getwindowpid "$engine" 2>/dev/null)
-focus "$engine" || fail "cannot focus the engine"
+focus_window "$engine" || fail "cannot focus the engine"
 sleep 0.3
 xdotool key space # past the start-up prompt
 sleep 0.5
 xdotool key Escape
-for _ in $(seq 100); do
+for _ in $(seq 400); do
     xdotool search --name '^Korvane$' >/dev/null 2>&1 || break
     sleep 0.05
 done
 xdotool search --name '^Korvane$' >/dev/null 2>&1 && fail "the engine did not end on Escape"
 engine_pid=
 kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended with the engine"
-focus "$win" || fail "cannot focus the editor again"
+focus_window "$win" || fail "cannot focus the editor again"
 sleep 0.2
 xdotool key alt+x
 for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.05; done

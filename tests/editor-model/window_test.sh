@@ -45,9 +45,9 @@ start_xvfb || fail "Xvfb did not start"
 
 "$zonedit" >out.txt 2>err.txt </dev/null &
 editor_pid=$!
-win=$(timeout 10 xdotool search --sync --name '^Zone Editor$' | head -1)
+win=$(find_window '^Zone Editor$')
 [ -n "$win" ] || fail "no window"
-timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
+focus_window "$win" || fail "cannot focus the window"
 sleep 0.3
 
 # The 640x480 screen fills the 640x480 window one to one.

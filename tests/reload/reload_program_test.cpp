@@ -249,6 +249,48 @@ TEST(WatchRun, TextureReplacedChangesOnlyItsPixels) {
     EXPECT_EQ(elsewhere, 0);
 }
 
+// The palette's colours read from a screenshot: 256 entries of red, green, blue, as the
+// DAC's 6-bit values (stored v * 4 + v / 16).
+std::vector<uint8_t> png_palette(const fs::path& path) {
+    std::vector<uint8_t> rgb;
+    static PngBytes source;
+    source = PngBytes{read_file(path), 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return {};
+    }
+    png_set_read_fn(png, &source, read_png_bytes);
+    png_read_info(png, info);
+    png_colorp colours = nullptr;
+    int count = 0;
+    if (png_get_PLTE(png, info, &colours, &count) != 0)
+        for (int i = 0; i < count; ++i)
+            rgb.insert(rgb.end(), {uint8_t(colours[i].red >> 2), uint8_t(colours[i].green >> 2),
+                                   uint8_t(colours[i].blue >> 2)});
+    png_destroy_read_struct(&png, &info, nullptr);
+    return rgb;
+}
+
+// A new palette reaches the screen: the colours after the save are the new file's.
+TEST(WatchRun, PaletteReplacedReachesTheScreen) {
+    fs::path dir = run_dir("palette");
+    ASSERT_TRUE(write_variant(dir, {}));
+    const std::string old_palette = read_file(dir / "PALETTE.PAL");
+    std::string new_palette = old_palette;
+    for (size_t i = 0; i < 768; ++i) new_palette[i] = char(63 - uint8_t(new_palette[i]));
+    ChangedRun r = run_with_change(dir, CHANGE_AT_11, [&] {
+        ASSERT_TRUE(replace_file(dir / "PALETTE.PAL", new_palette));
+        touch(dir / "go");
+    });
+    ASSERT_EQ(r.Exit, 0);
+    EXPECT_EQ(png_palette(dir / "ready.png"),
+              std::vector<uint8_t>(old_palette.begin(), old_palette.begin() + 768));
+    EXPECT_EQ(png_palette(dir / "after.png"),
+              std::vector<uint8_t>(new_palette.begin(), new_palette.begin() + 768));
+}
+
 // Refused saves: the old world goes on as it was (its frames those of a run without the
 // save once the message has gone), the message is printed, the run ends with 0; the next
 // save is tried again and drawn.

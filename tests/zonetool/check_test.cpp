@@ -77,11 +77,11 @@ const Change Changes[] = {
     {"WallHighBits", [](Zone* z) { z->Walls[0].Flags |= 0x40; },
      "wall 0: Flags 77 has bits above SkyWall set"},
     {"MaskedWithoutVisible",
-     [](Zone* z) { z->Walls[0].Flags = WallMasked | WallTopEdge | WallBotEdge; },
+     [](Zone* z) { z->Walls[0].Flags = WALL_MASKED | WALL_TOPEDGE | WALL_BOTEDGE; },
      "wall 0: Masked has no effect without Visible"},
     {"UpsideDown",
      [](Zone* z) {
-         z->Walls[0].Flags = WallVisible;
+         z->Walls[0].Flags = WALL_VISIBLE;
          z->Walls[0].Top = 10;
          z->Walls[0].Bot = 20;
      },
@@ -114,15 +114,15 @@ const Change Changes[] = {
      "effect 0: Flags 65538 has bits set that no effect uses"},
     {"FadingBelowZero",
      [](Zone* z) {
-         int16_t* p = z->Effects[0].Params + GroupFading;
+         int16_t* p = z->Effects[0].Params + GROUP_FADING;
          p[0] = 2, p[1] = -1, p[2] = 10, p[3] = -24; // steps of -2: 2, 0, -2 turns back
      },
      "effect 0: its Fading level goes down to -2, below 0"},
     {"MinimumAboveMaximum",
      [](Zone* z) {
          z->Effects.insert(z->Effects.begin(), z->Effects[0]);
-         z->Effects[0].Flags = EffectTopMove;
-         z->Effects[0].Params[GroupTopMove + 1] = 50;
+         z->Effects[0].Flags = EFFECT_TOPMOVE;
+         z->Effects[0].Params[GROUP_TOPMOVE + 1] = 50;
      },
      "effect 0: its TopMove minimum (50) is above its maximum (0)"},
     // the zone as a whole
@@ -146,7 +146,7 @@ const Change Changes[] = {
      "zone: it has 51 walls; the editor's table holds 50"},
     {"SkyWithoutFading",
      [](Zone* z) {
-         z->Walls[0].Flags |= WallSkyWall;
+         z->Walls[0].Flags |= WALL_SKYWALL;
          z->Effects[0].Flags = 0;
      },
      "effect 0: it is the zone's last effect and gives the sky its shade, but Fading is not set"},
@@ -304,7 +304,7 @@ TEST(Rings, FindingListsTheWalls) {
         if (f.Text.find("face away") != std::string::npos) findings.push_back(f);
     ASSERT_EQ(findings.size(), 1u) << all_text(all);
     EXPECT_EQ(findings[0].Subject, "walls 0, 2-4 and 7");
-    EXPECT_EQ(findings[0].Kind, KindWall);
+    EXPECT_EQ(findings[0].Kind, KIND_WALL);
     EXPECT_EQ(findings[0].Index, 0);
     z.Walls.insert(z.Walls.begin(), z.Walls[0]); // now 0 and 1 lie along each other
     findings.clear();
