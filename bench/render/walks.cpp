@@ -330,12 +330,13 @@ Walk& posts_walk(int32_t width) {
     z.wall(ROOM, c, d, 0, 0, brick, floor0, ceiling);
     z.wall(ROOM, d, a, 0, 0, brick, floor0, ceiling);
     if (width > 0) {
-        // 9 x 10 posts 24 units high, 700 to 1500 ahead, facing the eye.
+        // 9 x 10 posts 24 units high, 700 to 1500 ahead, facing the eye: low walls that
+        // the room is seen over.
         for (int i = 0; i < 9; ++i) {
             for (int j = 0; j < 10; ++j) {
                 int32_t x = 700 + 100 * i, y = -360 + 80 * j;
                 int p1 = z.point(x, y + width / 2), p2 = z.point(x, y - width / 2);
-                z.wall(ROOM, p1, p2, 0, 24, stone, floor0, ceiling);
+                z.wall(WALL_VISIBLE | WALL_BOTEDGE, p1, p2, 0, 24, stone, floor0);
             }
         }
     }
