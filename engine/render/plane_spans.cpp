@@ -62,9 +62,12 @@ static void for_rows(const RowSet& set, bool in, int32_t first, int32_t end, Vis
     }
 }
 
+// A span of a frame's runs (which keeps its row's setup, see RowPlanes).
+static void draw_span(int16_t row, const Floor* plane, int16_t x1, int16_t x2, bool keep);
+
 static void close_row(int32_t row, int16_t column) {
     if (HLines[row].RunFloor < 0) return;
-    draw_plane_span(static_cast<int16_t>(row), run_floor(row), HLines[row].RunStart, column);
+    draw_span(static_cast<int16_t>(row), run_floor(row), HLines[row].RunStart, column, true);
     HLines[row].RunFloor = -1;
     set_row(&OpenRows, row, false);
 }
@@ -140,7 +143,7 @@ static void close_last_column(Floor* plane, int16_t y1, int16_t y2, const RowRan
     for (int32_t r = clip_row(first); r < clip_row(end); ++r) {
         if (r >= y1 && r < y2 && run_floor(r) != plane) {
             close_row(r, last);
-            draw_plane_span(static_cast<int16_t>(r), plane, last, SCREEN_WIDTH);
+            draw_span(static_cast<int16_t>(r), plane, last, SCREEN_WIDTH, true);
         } else {
             close_row(r, SCREEN_WIDTH);
         }
@@ -175,15 +178,19 @@ void update_plane_runs(int16_t x, Floor* plane, int16_t y1, int16_t y2, RowRange
     hold_rows(y1, y2, x);
 }
 
+static void keep_row_planes(bool on);
+
 void plane_runs_begin_frame() {
     for (int32_t r = 0; r < SCREEN_HEIGHT; ++r) HLines[r].RunFloor = -1;
     OpenRows = {};
     HeldRows = {};
     HeldColumn = -1;
+    keep_row_planes(true);
 }
 
 void plane_runs_end_frame() {
     close_rows(0, SCREEN_HEIGHT, SCREEN_WIDTH);
+    keep_row_planes(false);
 }
 
 // Rows of a square texture of 2^s texels each way: both coordinates advance in one
@@ -224,17 +231,16 @@ static void run_span_wrapped(uint8_t* dst, int32_t count, const uint8_t* pixels,
     }
 }
 
-void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
-    if (plane == nullptr || x2 <= x1) return;
-    if (row < 0 || row >= SCREEN_HEIGHT) return;
-    int32_t first = x1 < 0 ? 0 : x1;
-    int32_t end = x2 > SCREEN_WIDTH ? SCREEN_WIDTH : x2;
-    if (end <= first) return;
-    const Texture* texture = plane->Texture;
-    if (texture == nullptr || PaletteBlock == nullptr || texture->FramePixels == nullptr) return;
-    const int32_t width = texture->Header.Width, height = texture->Header.Height;
-    if (width <= 0 || height <= 0 || texture->Header.Frames == 0) return;
+// What a span needs that depends only on its row and its plane, the same for every span
+// of that row and plane in a frame: the texture position at the screen's left edge, the
+// step a column and the shade.
+struct RowPlane {
+    const Floor* Plane; // null: not worked out yet
+    Fixed U, W, Du, Dw;
+    const uint8_t* Shade;
+};
 
+[[gnu::always_inline]] static inline RowPlane row_plane(int16_t row, const Floor* plane) {
     Fixed u = eye_x();
     Fixed w = fixed_sub(0, eye_y());
     const Effect* effect = plane->Effect;
@@ -255,10 +261,39 @@ void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
     const Fixed q = fixed_div(D, int_to_fixed(SCREEN_WIDTH));
     const Fixed du = fixed_mul(q, fixed_sub(rays.RightX, rays.LeftX));
     const Fixed dw = fixed_mul(q, fixed_sub(rays.RightY, rays.LeftY));
-    u = fixed_add(u, fixed_mul(du, int_to_fixed(first)));
-    w = fixed_add(w, fixed_mul(dw, int_to_fixed(first)));
+    return {plane, u, w, du, dw, shade_table(shade_level(effect, D))};
+}
 
-    const uint8_t* shade = shade_table(shade_level(effect, D));
+// While a frame's runs are drawn (from plane_runs_begin_frame to plane_runs_end_frame,
+// in which nothing a span depends on changes), each row keeps the setup of the plane it
+// last showed, so that a row cut into many spans works it out once.
+static RowPlane RowPlanes[SCREEN_HEIGHT];
+static bool KeepRowPlanes = false;
+
+static void draw_span(int16_t row, const Floor* plane, int16_t x1, int16_t x2, bool keep) {
+    if (plane == nullptr || x2 <= x1) return;
+    if (row < 0 || row >= SCREEN_HEIGHT) return;
+    int32_t first = x1 < 0 ? 0 : x1;
+    int32_t end = x2 > SCREEN_WIDTH ? SCREEN_WIDTH : x2;
+    if (end <= first) return;
+    const Texture* texture = plane->Texture;
+    if (texture == nullptr || PaletteBlock == nullptr || texture->FramePixels == nullptr) return;
+    const int32_t width = texture->Header.Width, height = texture->Header.Height;
+    if (width <= 0 || height <= 0 || texture->Header.Frames == 0) return;
+
+    RowPlane fresh;
+    const RowPlane* setup = &fresh;
+    if (keep && KeepRowPlanes) {
+        RowPlane& kept = RowPlanes[row];
+        if (kept.Plane != plane) kept = row_plane(row, plane);
+        setup = &kept;
+    } else {
+        fresh = row_plane(row, plane);
+    }
+    const Fixed du = setup->Du, dw = setup->Dw;
+    const Fixed u = fixed_add(setup->U, fixed_mul(du, int_to_fixed(first)));
+    const Fixed w = fixed_add(setup->W, fixed_mul(dw, int_to_fixed(first)));
+    const uint8_t* shade = setup->Shade;
 
     uint32_t s = texture->Header.Width2;
     if (s > 16) s = 16;
@@ -280,4 +315,13 @@ void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
                          static_cast<uint32_t>(width) * static_cast<uint32_t>(height), s, p, step,
                          shade);
     }
+}
+
+void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
+    draw_span(row, plane, x1, x2, false);
+}
+
+static void keep_row_planes(bool on) {
+    for (RowPlane& kept : RowPlanes) kept.Plane = nullptr;
+    KeepRowPlanes = on;
 }
