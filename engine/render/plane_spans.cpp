@@ -1,6 +1,11 @@
 // Floors and ceilings: the open run of every screen row, and the drawing of a finished
 // run as one span of a horizontal plane.
+#include <array>
 #include <utility>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "render/render.h"
 #include "render/render_state.h"
@@ -194,29 +199,71 @@ void plane_runs_end_frame() {
 }
 
 // Rows of a square texture of 2^s texels each way: both coordinates advance in one
-// 32-bit sum, s integer bits each, the map's X in the low half.
+// 32-bit sum, s integer bits each, the map's X in the low half. The texel of position p
+// is column p >> (32 - S), row (p & FFFFh) >> (16 - S).
+template <int S> inline uint32_t span_texel(uint32_t p) {
+    return ((p >> (32 - S)) << S) | ((p & 0xFFFFu) >> (16 - S));
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define SPANS_PEXT 1
+// The same bits gathered by one instruction, where the processor has BMI2.
+template <int S> constexpr uint32_t span_pext_mask() {
+    constexpr uint32_t bits = S >= 16 ? 0xFFFFu : (1u << S) - 1u;
+    return (bits << (32 - S)) | (bits << (16 - S));
+}
+template <int S> [[gnu::target("bmi2")]] inline uint32_t span_texel_pext(uint32_t p) {
+    return _pext_u32(p, span_pext_mask<S>());
+}
+#endif
+
+// Four pixels a round, from p, p + step, p + 2 step and p + 3 step: the same sums as four
+// single steps, modulo 2^32.
+#define SPAN_LOOP(TEXEL)                                                                           \
+    int32_t n = 0;                                                                                 \
+    for (; n + 4 <= count; n += 4) {                                                               \
+        dst[n] = shade[pixels[TEXEL(p)]];                                                          \
+        dst[n + 1] = shade[pixels[TEXEL(p + step)]];                                               \
+        dst[n + 2] = shade[pixels[TEXEL(p + 2 * step)]];                                           \
+        dst[n + 3] = shade[pixels[TEXEL(p + 3 * step)]];                                           \
+        p += 4 * step;                                                                             \
+    }                                                                                              \
+    for (; n < count; ++n) {                                                                       \
+        dst[n] = shade[pixels[TEXEL(p)]];                                                          \
+        p += step;                                                                                 \
+    }
+
 template <int S>
 static void run_span(uint8_t* dst, int32_t count, const uint8_t* pixels, uint32_t p, uint32_t step,
                      const uint8_t* shade) {
-    for (int32_t n = 0; n < count; ++n) {
-        uint32_t cw = p >> (32 - S);
-        uint32_t cu = (p & 0xFFFFu) >> (16 - S);
-        dst[n] = shade[pixels[(cw << S) + cu]];
-        p += step;
-    }
+    SPAN_LOOP(span_texel<S>)
 }
+
+#ifdef SPANS_PEXT
+template <int S>
+[[gnu::target("bmi2")]] static void run_span_pext(uint8_t* dst, int32_t count,
+                                                  const uint8_t* pixels, uint32_t p, uint32_t step,
+                                                  const uint8_t* shade) {
+    SPAN_LOOP(span_texel_pext<S>)
+}
+#endif
 
 using SpanRun = void (*)(uint8_t*, int32_t, const uint8_t*, uint32_t, uint32_t, const uint8_t*);
+using SpanRunTable = std::array<SpanRun, 16>; // by Width2 - 1
 
-template <int... S> struct SpanRuns {
-    static constexpr SpanRun table[sizeof...(S)] = {&run_span<S + 1>...};
-};
-
-template <int... I> static constexpr SpanRuns<I...> make_runs(std::integer_sequence<int, I...>) {
-    return {};
+template <int... I> static constexpr SpanRunTable portable_runs(std::integer_sequence<int, I...>) {
+    return {&run_span<I + 1>...};
 }
-
-static constexpr auto span_runs = make_runs(std::make_integer_sequence<int, 16>());
+static constexpr SpanRunTable span_runs = portable_runs(std::make_integer_sequence<int, 16>());
+#ifdef SPANS_PEXT
+template <int... I> static constexpr SpanRunTable pext_runs(std::integer_sequence<int, I...>) {
+    return {&run_span_pext<I + 1>...};
+}
+static constexpr SpanRunTable span_runs_pext = pext_runs(std::make_integer_sequence<int, 16>());
+bool SpansUsePext = __builtin_cpu_supports("bmi2");
+#else
+bool SpansUsePext = false;
+#endif
 
 // Any other texture: the same walk, each read wrapped into the frame.
 static void run_span_wrapped(uint8_t* dst, int32_t count, const uint8_t* pixels,
@@ -309,7 +356,12 @@ static void draw_span(int16_t row, const Floor* plane, int16_t x1, int16_t x2, b
         if (DrawnRunListener != nullptr)
             DrawnRunListener->Span({texture->FramePixels, shade, p, step, s,
                                     static_cast<int32_t>(dst - frame_pixels()), count});
-        span_runs.table[s - 1](dst, count, texture->FramePixels, p, step, shade);
+#ifdef SPANS_PEXT
+        const SpanRunTable& runs = SpansUsePext ? span_runs_pext : span_runs;
+#else
+        const SpanRunTable& runs = span_runs;
+#endif
+        runs[s - 1](dst, count, texture->FramePixels, p, step, shade);
     } else {
         run_span_wrapped(dst, count, texture->FramePixels,
                          static_cast<uint32_t>(width) * static_cast<uint32_t>(height), s, p, step,

@@ -133,6 +133,9 @@ void update_plane_runs(int16_t column, Floor* plane, int16_t y1, int16_t y2, Row
 void plane_runs_begin_frame();
 void plane_runs_end_frame();
 void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2);
+// Spans find their texels by BMI2's pext where the processor has it (the default there);
+// false takes the portable loop, which draws the same pixels.
+extern bool SpansUsePext;
 
 // Screen column of a view-frame position (ahead not below the near limit).
 inline int16_t screen_column(Fixed ahead, Fixed left) {
