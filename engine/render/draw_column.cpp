@@ -7,10 +7,23 @@
 
 // Texels of a well-formed column (2^Width2 rows, no more than the column holds):
 // the row is the integer part of v modulo the column length, no further test.
+// Solid runs go four rows a round, from v, v + dv, v + 2 dv and v + 3 dv: the same sums as
+// four single steps, modulo 2^32.
 template <bool Masked>
 static void run_column(uint8_t* dst, const uint8_t* column, uint32_t v, uint32_t dv, uint32_t mask,
                        int32_t rows, const uint8_t* shade) {
-    for (int32_t n = 0; n < rows; ++n) {
+    int32_t n = 0;
+    if (!Masked) {
+        for (; n + 4 <= rows; n += 4) {
+            dst[0] = shade[column[(v >> 16) & mask]];
+            dst[SCREEN_WIDTH] = shade[column[((v + dv) >> 16) & mask]];
+            dst[2 * SCREEN_WIDTH] = shade[column[((v + 2 * dv) >> 16) & mask]];
+            dst[3 * SCREEN_WIDTH] = shade[column[((v + 3 * dv) >> 16) & mask]];
+            dst += 4 * SCREEN_WIDTH;
+            v += 4 * dv;
+        }
+    }
+    for (; n < rows; ++n) {
         uint8_t texel = column[(v >> 16) & mask];
         if (!Masked || texel != 0) *dst = shade[texel];
         dst += SCREEN_WIDTH;
