@@ -27,24 +27,23 @@ static void open_row(int32_t row, int16_t column, const Floor* plane) {
 
 static int32_t clip_row(int32_t row) {
     if (row < 0) return 0;
-    if (row > SCREEN_HEIGHT) return SCREEN_HEIGHT;
+    if (row > Screen.Height) return Screen.Height;
     return row;
 }
 
-// The column in which a record's range last held each row. Ranges of one column never
-// overlap, so a row held in this column belongs to a nearer record than any whose range
-// is still to come.
-static int16_t HeldIn[SCREEN_HEIGHT];
+// RowHeldIn: the column in which a record's range last held each row. Ranges of one
+// column never overlap, so a row held in this column belongs to a nearer record than any
+// whose range is still to come.
 
 static void hold_rows(int32_t first, int32_t end, int16_t column) {
-    for (int32_t r = clip_row(first); r < clip_row(end); ++r) HeldIn[r] = column;
+    for (int32_t r = clip_row(first); r < clip_row(end); ++r) RowHeldIn[r] = column;
 }
 
 // Closes rows first..end-1 that began before the column, marking them closed by
 // shrinking; a row a nearer record holds in this column goes on.
 static void close_shrunk(int32_t first, int32_t end, int16_t column) {
     for (int32_t r = clip_row(first); r < clip_row(end); ++r) {
-        if (HeldIn[r] == column) continue;
+        if (RowHeldIn[r] == column) continue;
         if (column > HLines[r].RunStart) {
             close_row(r, column);
             HLines[r].RunStart = -1;
@@ -77,13 +76,13 @@ static void close_last_column(Floor* plane, int16_t y1, int16_t y2, const RowRan
         if (range->Top < first) first = range->Top;
         if (range->Bottom > end) end = range->Bottom;
     }
-    constexpr int16_t last = SCREEN_WIDTH - 1;
+    const int16_t edge = static_cast<int16_t>(Screen.Width), last = static_cast<int16_t>(edge - 1);
     for (int32_t r = clip_row(first); r < clip_row(end); ++r) {
         if (r >= y1 && r < y2 && run_floor(r) != plane) {
             close_row(r, last);
-            draw_plane_span(static_cast<int16_t>(r), plane, last, SCREEN_WIDTH);
+            draw_plane_span(static_cast<int16_t>(r), plane, last, edge);
         } else {
-            close_row(r, SCREEN_WIDTH);
+            close_row(r, edge);
         }
     }
 }
@@ -94,7 +93,7 @@ void update_plane_runs(int16_t x, Floor* plane, int16_t y1, int16_t y2, RowRange
         for (int32_t r = clip_row(y1); r < clip_row(y2); ++r) close_row(r, x);
         return;
     }
-    if (x == SCREEN_WIDTH - 1) {
+    if (x == Screen.Width - 1) {
         close_last_column(plane, y1, y2, range);
         return;
     }
@@ -117,14 +116,15 @@ void update_plane_runs(int16_t x, Floor* plane, int16_t y1, int16_t y2, RowRange
 }
 
 void plane_runs_begin_frame() {
-    for (int32_t r = 0; r < SCREEN_HEIGHT; ++r) {
+    for (int32_t r = 0; r < Screen.Height; ++r) {
         HLines[r].RunFloor = -1;
-        HeldIn[r] = -1;
+        RowHeldIn[r] = -1;
     }
 }
 
 void plane_runs_end_frame() {
-    for (int32_t r = 0; r < SCREEN_HEIGHT; ++r) close_row(r, SCREEN_WIDTH);
+    const int16_t edge = static_cast<int16_t>(Screen.Width);
+    for (int32_t r = 0; r < Screen.Height; ++r) close_row(r, edge);
 }
 
 // Rows of a square texture of 2^s texels each way: both coordinates advance in one
@@ -167,9 +167,9 @@ static void run_span_wrapped(uint8_t* dst, int32_t count, const uint8_t* pixels,
 
 void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
     if (plane == nullptr || x2 <= x1) return;
-    if (row < 0 || row >= SCREEN_HEIGHT) return;
+    if (row < 0 || row >= Screen.Height) return;
     int32_t first = x1 < 0 ? 0 : x1;
-    int32_t end = x2 > SCREEN_WIDTH ? SCREEN_WIDTH : x2;
+    int32_t end = x2 > Screen.Width ? Screen.Width : x2;
     if (end <= first) return;
     const Texture* texture = plane->Texture;
     if (texture == nullptr || PaletteBlock == nullptr || texture->FramePixels == nullptr) return;
@@ -189,11 +189,11 @@ void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
     int32_t rows = row - eye_horizon();
     if (rows == 0) rows = plane_height > eye ? -1 : 1;
     const Fixed rows_off = int_to_fixed(rows);
-    const Fixed D = fixed_mul(fixed_div(fixed_sub(eye, plane_height), rows_off), FOCAL_H);
+    const Fixed D = fixed_mul(fixed_div(fixed_sub(eye, plane_height), rows_off), Screen.FocalH);
     const EdgeRays rays = eye_rays();
     u = fixed_add(u, fixed_mul(D, rays.LeftX));
     w = fixed_add(w, fixed_mul(D, rays.LeftY));
-    const Fixed q = fixed_div(D, int_to_fixed(SCREEN_WIDTH));
+    const Fixed q = fixed_div(D, int_to_fixed(Screen.Width));
     const Fixed du = fixed_mul(q, fixed_sub(rays.RightX, rays.LeftX));
     const Fixed dw = fixed_mul(q, fixed_sub(rays.RightY, rays.LeftY));
     u = fixed_add(u, fixed_mul(du, int_to_fixed(first)));
@@ -207,7 +207,7 @@ void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
     auto upper = [shift](Fixed value) { return (static_cast<uint32_t>(value) << shift) >> 16; };
     const uint32_t p = (upper(w) << 16) | upper(u);
     const uint32_t step = (upper(dw) << 16) | upper(du);
-    uint8_t* dst = frame_pixels() + row * SCREEN_WIDTH + first;
+    uint8_t* dst = frame_pixels() + row * Screen.Width + first;
     const int32_t count = end - first;
     DrawnCounts.SpanPixels += count;
     ++DrawnCounts.SpanRuns;
