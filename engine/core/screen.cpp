@@ -28,6 +28,10 @@ const ScreenShape* screen_shape_named(const char* name) {
     return nullptr;
 }
 
+const char* screen_shape_names() {
+    return "4:3, 16:10, 16:9 or 21:9";
+}
+
 bool screen_setup(int32_t scale, int32_t base_width) {
     if (scale < 1 || scale > SCREEN_SCALE_MAX || base_width < SCREEN_CLASSIC_WIDTH ||
         base_width > 560 || base_width % 2 != 0)

@@ -21,6 +21,8 @@ struct ScreenShape {
 const ScreenShape* screen_shapes(int32_t* count);
 // The shape of that name, or null.
 const ScreenShape* screen_shape_named(const char* name);
+// "4:3, 16:10, 16:9 or 21:9", for messages.
+const char* screen_shape_names();
 
 struct ScreenGeometry {
     int32_t Scale = 1;                        // N, 1 to 4
