@@ -47,11 +47,6 @@ struct ScreenGeometry {
     // 320 x 200: the renderer's buffers are exactly those of old.
     bool classic() const { return Scale == 1 && BaseWidth == SCREEN_CLASSIC_WIDTH; }
     int32_t pixels() const { return Width * Height; }
-    // The 1x column of column c: the whole columns of N that c's column lies in,
-    // rounded up (c = N x c1 - j with 0 <= j < N).
-    int32_t base_column(int32_t c) const {
-        return c >= 0 ? (c + Scale - 1) / Scale : -((-c) / Scale);
-    }
 };
 extern ScreenGeometry Screen;
 

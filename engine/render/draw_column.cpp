@@ -52,6 +52,17 @@ static void run_sky_column(uint8_t* dst, int32_t stride, const uint8_t* frame,
     }
 }
 
+// fixed_div with the quotient rounded toward plus infinity (the same where it is exact).
+static Fixed fixed_div_up(Fixed a, Fixed b) {
+    if (b == 0) return fixed_div(a, b);
+    const int64_t n = static_cast<int64_t>(a) * 65536, d = b;
+    int64_t q = n / d;
+    if (n % d != 0 && (n < 0) == (d < 0)) ++q;
+    if (q > INT32_MAX) return INT32_MAX;
+    if (q < INT32_MIN) return INT32_MIN;
+    return static_cast<Fixed>(q);
+}
+
 static int64_t floor_div(int64_t a, int64_t b) {
     int64_t q = a / b;
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
@@ -99,7 +110,10 @@ void draw_column(int16_t x, VDraw* R) {
             vstart = effect_offset_v(*R->Effect);
         }
         u = fixed_int(fixed_add(along, offset_u));
-        dv = fixed_div(R->FaceHeight, fixed_sub(R->BotRow, R->TopRow));
+        // At N the step is rounded up, not toward zero: a row that at 1x ends exactly on
+        // a texel's border (dv a whole fraction such as 0.5) ends on it at N too.
+        const Fixed rows = fixed_sub(R->BotRow, R->TopRow);
+        dv = Screen.Scale > 1 ? fixed_div_up(R->FaceHeight, rows) : fixed_div(R->FaceHeight, rows);
     }
 
     // Signed 16-bit position; a negative remainder is brought into 0..columns-1.

@@ -23,8 +23,9 @@ void object_pass() {
         int16_t first = screen_column(ahead, fixed_add(left, width >> 1));
         int16_t end = screen_column(ahead, fixed_sub(left, width >> 1));
         // Seen or not by the columns at 1x, as walls are (wall_pass.cpp).
-        const int32_t first1 = Screen.base_column(first), end1 = Screen.base_column(end);
-        if (end1 <= first1 || first1 > Screen.BaseWidth || end1 < 0) continue;
+        const int32_t first1 = base_screen_column(ahead, fixed_add(left, width >> 1));
+        const int32_t end1 = base_screen_column(ahead, fixed_sub(left, width >> 1));
+        if (end1 <= first1 || first1 > Screen.BaseWidth || end1 < 0 || end <= first) continue;
         R->UStep = fixed_div(width, int_to_fixed(end - first)) >> 1;
         if (first < 0) {
             R->UStart = fixed_mul(int_to_fixed(-first), R->UStep);

@@ -106,11 +106,26 @@ void plane_runs_begin_frame();
 void plane_runs_end_frame();
 void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2);
 
-// Screen column of a view-frame position (ahead not below the near limit).
-inline int16_t screen_column(Fixed ahead, Fixed left) {
-    int32_t offset = fixed_int(fixed_mul(fixed_div(left, ahead), Screen.FocalH));
-    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(Screen.Centre) -
+// Column at 1x of a view-frame position (ahead not below the near limit): the rule of
+// 320 x 200, signed 16-bit (wrapping) as always, with the shape's centre at 1x. Whether a
+// wall or an object is seen is decided by these, so that a frame has the same records
+// at every N.
+inline int16_t base_screen_column(Fixed ahead, Fixed left) {
+    int32_t offset = fixed_int(fixed_mul(fixed_div(left, ahead), int_to_fixed(240)));
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(Screen.BaseWidth / 2) -
                                                       static_cast<uint32_t>(offset)));
+}
+
+// Screen column of a view-frame position: the same rule with the centre and focal length
+// of the screen. At N above 1 a column beyond the 16-bit range stops at its end (-32,768
+// or 32,767) instead of wrapping round.
+inline int16_t screen_column(Fixed ahead, Fixed left) {
+    if (Screen.Scale == 1) return base_screen_column(ahead, left);
+    int64_t column = static_cast<int64_t>(Screen.Centre) -
+                     fixed_int(fixed_mul(fixed_div(left, ahead), Screen.FocalH));
+    if (column > INT16_MAX) column = INT16_MAX;
+    if (column < INT16_MIN) column = INT16_MIN;
+    return static_cast<int16_t>(column);
 }
 
 // The view of the picture being drawn from a view (render_view), or null while a step's

@@ -99,9 +99,10 @@ static bool project_wall(VDraw* R, const Wall& wall, Fixed zb, Fixed zt) {
     // Seen or not by the columns of 320 x 200 (the shape's at 1x), so that the walls of
     // a frame are the same at every N. A first column at -1000 or less would not sort
     // above the waiting list's head.
-    const int32_t first = Screen.base_column(R->FirstColumn);
-    const int32_t end = Screen.base_column(R->EndColumn);
-    if (first >= Screen.BaseWidth || end <= 0 || end - first <= 0 || first <= -1000) return false;
+    const int32_t first = base_screen_column(R->End1.ViewAhead, R->End1.ViewLeft);
+    const int32_t end = base_screen_column(R->End2.ViewAhead, R->End2.ViewLeft);
+    if (first >= Screen.BaseWidth || end <= 0 || end - first <= 0 || first <= -1000 || w <= 0)
+        return false;
 
     const Fixed s1 = fixed_div(Screen.FocalV, R->End1.ViewAhead);
     const Fixed s2 = fixed_div(Screen.FocalV, R->End2.ViewAhead);
@@ -119,7 +120,11 @@ static bool project_wall(VDraw* R, const Wall& wall, Fixed zb, Fixed zt) {
     R->DepthStep = fixed_div(fixed_sub(R->End2.ViewAhead, R->End1.ViewAhead), columns);
     R->BotRow = R->BotRow1;
     R->TopRow = R->TopRow1;
-    R->Depth = fixed_add(R->End1.ViewAhead, R->DepthStep);
+    // One column of 320 x 200 beyond the first end: N steps at N, so that the depth and
+    // the order of the records at a column are those of 1x.
+    R->Depth =
+        fixed_add(R->End1.ViewAhead, static_cast<Fixed>(static_cast<uint32_t>(R->DepthStep) *
+                                                        static_cast<uint32_t>(Screen.Scale)));
 
     R->FaceHeight = fixed_sub(zt, zb);
     R->Texture = wall.Texture;
