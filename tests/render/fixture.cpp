@@ -250,10 +250,8 @@ void render_test_setup() {
 
 void clear_frame() {
     std::memset(Pix, CODE_UNDRAWN, 64000);
-    for (int r = 0; r < 200; ++r) {
-        HLines[r].RunStart = 0;
-        HLines[r].RunFloor = -1;
-    }
+    for (int r = 0; r < 200; ++r) HLines[r].RunStart = 0;
+    plane_runs_begin_frame();
 }
 
 void set_player(int32_t x, int32_t y, int32_t height, int16_t heading, int16_t look,
