@@ -217,26 +217,26 @@ int main(int argc, char** argv) {
                 continue;
             auto [x1, y1] = point(w.Point1);
             auto [x2, y2] = point(w.Point2);
-            const bool visible = (w.Flags & WallVisible) != 0;
+            const bool visible = (w.Flags & WALL_VISIBLE) != 0;
             if ((pass == 0) == visible) continue;
             uint32_t effect = 0;
             if (w.Effect >= 0 && w.Effect < int(zone.Effects.size()))
                 effect = zone.Effects[static_cast<size_t>(w.Effect)].Flags;
             if (!visible) {
                 line(x1, y1, x2, y2, {235, 235, 235}, 1, 4);
-            } else if (w.Flags & WallMasked) {
+            } else if (w.Flags & WALL_MASKED) {
                 line(x1, y1, x2, y2, {255, 140, 0}, 3, 2);
-            } else if (effect & EffectBotMove) {
+            } else if (effect & EFFECT_BOTMOVE) {
                 line(x1, y1, x2, y2, {220, 30, 30}, 3);
-            } else if (!(w.Flags & WallBotEdge)) {
+            } else if (!(w.Flags & WALL_BOTEDGE)) {
                 line(x1, y1, x2, y2, {20, 16, 14}, 3, 3); // a lintel: a wall overhead only
-            } else if (effect & EffectTopMove) {
+            } else if (effect & EFFECT_TOPMOVE) {
                 line(x1, y1, x2, y2, {90, 200, 255}, 3);
-            } else if (effect & EffectTexMove) {
+            } else if (effect & EFFECT_TEXMOVE) {
                 line(x1, y1, x2, y2, {40, 80, 230}, 3); // falling water
-            } else if (w.Flags & (WallTopEdge | WallSkyWall)) {
+            } else if (w.Flags & (WALL_TOPEDGE | WALL_SKYWALL)) {
                 line(x1, y1, x2, y2,
-                     (w.Flags & WallSkyWall) ? Colour{60, 70, 110} : Colour{20, 16, 14}, 3);
+                     (w.Flags & WALL_SKYWALL) ? Colour{60, 70, 110} : Colour{20, 16, 14}, 3);
             } else {
                 line(x1, y1, x2, y2, {150, 150, 150}, 2); // a low wall or a step
             }

@@ -92,14 +92,24 @@ bool same_zone_file(const ZoneModel& a, const ZoneModel& b) {
 }
 
 void history_reset() {
-    // Every state is touched once now, so that memory does not grow while editing.
-    std::memset(static_cast<void*>(Ring), 0, sizeof Ring);
     First = Now = Last = 0;
     capture(&at(0));
     Unrecovered = 0;
 }
 
+// Every state is touched once, so that memory does not grow while editing: when the
+// first input has been handled rather than at start-up, where the ring's 10 MB took most
+// of the editor's start. The states in use (First to Last) keep what they hold.
+static void touch_ring() {
+    static bool touched = false;
+    if (touched) return;
+    touched = true;
+    for (int i = Last + 1; i <= UNDO_STEPS; i++)
+        std::memset(static_cast<void*>(&at(i)), 0, sizeof(State));
+}
+
 bool history_record() {
+    touch_ring();
     if (same_zone_file(Zone, at(Now).Zone)) {
         // Not a step; the templates and texture headers go with the state all the same, so
         // that an undo back to it gives them as they are now.

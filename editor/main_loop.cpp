@@ -2,6 +2,7 @@
 #include "main_loop.h"
 
 #include "backups.h"
+#include "check_view.h"
 #include "edit_ops.h"
 #include "gfx/gfx.h"
 #include "history.h"
@@ -94,6 +95,9 @@ void dispatch_key(int key, int scan) {
         case SCAN_INSERT:
             insert_record();
             break;
+        case SCAN_F8:
+            check_next();
+            break;
         case SCAN_F9:
             test_play();
             break;
@@ -118,6 +122,9 @@ void dispatch_key(int key, int scan) {
         break;
     case 8:
         delete_record();
+        break;
+    case 27: // leaves the findings of F8
+        check_leave();
         break;
     case 13:
         insert_record();
@@ -214,6 +221,7 @@ void main_loop_pass() {
             continue;
         }
         if (buttons != 0 || key_waiting()) break;
+        test_play_open(); // an engine that has ended says why, when it failed
         if (window_closed()) {
             hide_pointer();
             request_quit();
@@ -270,6 +278,7 @@ static bool open_at_start(const char* path) {
 
 void run_main_loop() {
     while (!QuitRequested) main_loop_pass();
+    test_play_end();
     recovery_remove();
 }
 

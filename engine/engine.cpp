@@ -7,6 +7,7 @@
 #include "core/ending.h"
 #include "core/fixed_math.h"
 #include "core/screen.h"
+#include "live_reload.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "session.h"
@@ -65,6 +66,7 @@ void engine_main() {
     while (QuitFlag == 0) {
         pass = pass == INT32_MAX ? 1 : pass + 1;
         session_before_pass(static_cast<int32_t>(pass));
+        if (Setup.Watch) live_reload_between_steps();
         player_control();
         render_step();
         if (Setup.Smooth > 1) {
@@ -110,12 +112,18 @@ void engine_startup() {
         sys_exit(1);
     }
     if (load_math_table(math_table_file().c_str()) != 0) sys_exit(1);
+    // With live reload the world comes last in the heap, so that a reload can give its
+    // part back.
+    if (Setup.Watch) {
+        render_allocate_buffers();
+        live_reload_begin();
+    }
     if (read_zone_file(Setup.ZoneFile) != 0) sys_exit(1);
     if (Setup.StartGiven && !place_player_at_start()) {
         text_print("No floor under the start point!\n");
         sys_exit(1);
     }
-    render_allocate_buffers();
+    if (!Setup.Watch) render_allocate_buffers();
     render_setup_records();
 
     ForwardBrake = fixed_div(int_to_fixed(16), int_to_fixed(12));
@@ -141,6 +149,7 @@ void engine_startup() {
     text_print_number(HeapFree >> 10);
     text_print("K");
     if (Setup.Smooth > 1) smooth_allocate();
+    if (Setup.Watch) live_reload_loaded();
 
     setup_mouse();
     if (!Setup.MouseSteering) MouseSteering = 0;

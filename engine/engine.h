@@ -27,6 +27,9 @@ struct EngineSetup {
     // Pictures a step: 1 draws each step's frame alone; N draws N - 1 pictures between
     // the frames of two steps as well, interpolated (smooth.h).
     int32_t Smooth = 1;
+    // Live reload (live_reload.h): a change of the zone, a texture or the palette is
+    // shown between two steps.
+    bool Watch = false;
 };
 extern EngineSetup Setup;
 

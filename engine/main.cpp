@@ -27,7 +27,7 @@ const char* const USAGE =
     "Usage: korvane [--headless] [--script FILE] [--frames N] [--shot N[.K]:FILE.png]...\n"
     "               [--bench] [--fps N] [--smooth N] [--record FILE] [--frame-crc FILE]\n"
     "               [--hires N] [--wide 4:3|16:10|16:9|21:9]\n"
-    "               [--zone FILE] [--start X,Y[,ANGLE]]\n"
+    "               [--zone FILE] [--start X,Y[,ANGLE]] [--watch]\n"
     "               [--scale nearest|integer|sharp] [--aspect 4:3|square] [--vsync on|off]\n"
     "               [--fullscreen] [--window WxH] [--shot-scale N] [--shot-dir DIR]\n"
     "               [--no-config] [--write-config [--force]] [--help] [--version]\n";
@@ -55,6 +55,9 @@ const char* const HELP =
     "                     are looked for beside it first, MATH.TBL also in the data files\n"
     "  --start X,Y[,ANGLE]  start on the floor under X,Y (at the zone's start height above\n"
     "                     it), facing ANGLE degrees (0 east, 90 north; default 0)\n"
+    "  --watch            show every save of the zone, its textures or its palette at\n"
+    "                     once, the player staying where they are (a zone that cannot\n"
+    "                     be read is named on the screen, and the old one stays)\n"
     "  --no-config        read no korvane.cfg\n"
     "  --write-config     write ~/.config/korvane/korvane.cfg with every setting at its\n"
     "                     default, explained (--force: over one that is there)\n"
@@ -230,6 +233,8 @@ int main(int argc, char** argv) {
             Setup.ZoneFile = value();
             zone_given = true;
             if (Setup.ZoneFile[0] == 0) usage_error("--zone needs a file name");
+        } else if (option == "--watch") {
+            Setup.Watch = true;
         } else if (option == "--start") {
             start_argument(value(), &Setup);
         } else if (option == "--help" || option == "-h") {
@@ -358,6 +363,8 @@ int main(int argc, char** argv) {
     // in a frame's time (60 a second when it does not say), never more, so that waiting
     // for the display does not slow the world (a rate given as 59 stands for 59.94);
     // headless and scripted, one.
+    // The config's watch serves the window; headless runs and scripts watch when asked.
+    if (settings.Watch && !session.Headless && !session.HaveScript) Setup.Watch = true;
     if (smooth == 0) {
         smooth = 1;
         if (!session.Headless && !session.HaveScript && settings.Smooth > 0) {

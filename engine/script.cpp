@@ -192,6 +192,10 @@ bool script_parse(const std::string& text, const std::string& source, Script* sc
             if (words.size() != 3) return fail("expected: PASS shot FILE.png");
             event.Kind = SCRIPT_SHOT;
             event.File = words[2];
+        } else if (kind == "wait") {
+            if (words.size() != 3) return fail("expected: PASS wait FILE");
+            event.Kind = SCRIPT_WAIT;
+            event.File = words[2];
         } else if (kind == "quit") {
             if (words.size() != 2) return fail("expected: PASS quit");
             event.Kind = SCRIPT_QUIT;
@@ -270,6 +274,9 @@ std::string script_format(const Script& script) {
             break;
         case SCRIPT_QUIT:
             out += pass + " quit\n";
+            break;
+        case SCRIPT_WAIT:
+            out += pass + " wait " + event.File + "\n";
             break;
         }
     }

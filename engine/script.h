@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
-enum ScriptKind : uint8_t { SCRIPT_DOWN, SCRIPT_UP, SCRIPT_MOUSE, SCRIPT_SHOT, SCRIPT_QUIT };
+enum ScriptKind : uint8_t {
+    SCRIPT_DOWN,
+    SCRIPT_UP,
+    SCRIPT_MOUSE,
+    SCRIPT_SHOT,
+    SCRIPT_QUIT,
+    SCRIPT_WAIT, // the run waits until File exists
+};
 
 struct ScriptEvent {
     int32_t Pass; // from 1
@@ -14,7 +21,7 @@ struct ScriptEvent {
     uint8_t Key;      // down, up
     int32_t DX, DY;   // mouse motion in mickeys
     int32_t Buttons;  // mouse: bit 0 left, bit 1 right, bit 2 middle
-    std::string File; // shot
+    std::string File; // shot, wait
     // shot: 0 for the frame of the pass; k for picture k between the frames of passes
     // Pass - 1 and Pass (smooth motion), taken before the frame of Pass.
     int32_t Picture;

@@ -2,12 +2,16 @@
 // the live input as such a script, takes screenshots and times the loop for --bench.
 #include "session.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "common/safe_file.h"
+#include "core/ending.h"
 #include "engine.h"
 #include "host/host.h"
 #include "platform/platform.h"
@@ -48,6 +52,23 @@ void feed_key(uint8_t code, bool down) {
     host_feed_scan(static_cast<uint8_t>((code & 0x7F) | (down ? 0 : 0x80)));
 }
 
+// A script's `wait`: until the file exists, looking every 10 ms, for at most a minute.
+void wait_for_file(const std::string& file) {
+    constexpr auto LONGEST = std::chrono::seconds(60);
+    const auto start = std::chrono::steady_clock::now();
+    struct stat info {};
+    while (::stat(file.c_str(), &info) != 0) {
+        if (std::chrono::steady_clock::now() - start > LONGEST) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "korvane: waited 60 seconds for %s; ending\n", file.c_str());
+            exit_report();
+            sys_exit(1);
+        }
+        host_pump();
+        ::usleep(10000);
+    }
+}
+
 void apply_event(const ScriptEvent& event) {
     switch (event.Kind) {
     case SCRIPT_DOWN:
@@ -63,6 +84,9 @@ void apply_event(const ScriptEvent& event) {
     case SCRIPT_QUIT:
         feed_key(0x01, true);
         EscapeSent = true;
+        break;
+    case SCRIPT_WAIT:
+        wait_for_file(event.File);
         break;
     case SCRIPT_SHOT:
         break; // after the frame

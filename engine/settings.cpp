@@ -33,6 +33,10 @@ const EngineSetting Settings[] = {
     {"wide", "4:3",
      "the screen's shape in the window: 4:3, 16:10, 16:9 or 21:9 (the 4:3 view's height "
      "with more at the sides); headless runs and scripts draw 4:3 unless --wide asks"},
+    {"watch", "off",
+     "on: the window shows every save of the zone, its textures or its palette at once, the "
+     "player staying where they are (as --watch); headless runs and scripts watch only with "
+     "--watch"},
     {"mouse-sensitivity", "1", "a factor on the mouse's motion while it steers (0.05 to 20)"},
     {"mouse-invert", "off", "on: pushing the mouse away walks backward, free look upside down"},
     {"mouse-steering", "on", "the mouse steers from the start (M switches it)"},
@@ -106,6 +110,12 @@ int settings_apply(EngineSettings* settings, const std::string& name, const std:
         settings->MouseSensitivity = factor;
         return 1;
     }
+    if (name == "watch") {
+        int on = switch_value(value);
+        if (on < 0) return bad(error, "on or off", value);
+        settings->Watch = on != 0;
+        return 1;
+    }
     if (name == "mouse-invert" || name == "mouse-steering") {
         int on = switch_value(value);
         if (on < 0) return bad(error, "on or off", value);
@@ -157,9 +167,9 @@ std::string settings_default_text() {
     auto add = [&](const std::string& name, const std::string& value, const std::string& help) {
         text += "\n" + config_comment(help) + name + " = " + value + "\n";
     };
-    for (size_t i = 0; i < 4; ++i) add(Settings[i].Name, Settings[i].Default, Settings[i].Help);
+    for (size_t i = 0; i < 5; ++i) add(Settings[i].Name, Settings[i].Default, Settings[i].Help);
     text += "\n# The mouse.\n";
-    for (size_t i = 4; i < sizeof Settings / sizeof Settings[0]; ++i)
+    for (size_t i = 5; i < sizeof Settings / sizeof Settings[0]; ++i)
         add(Settings[i].Name, Settings[i].Default, Settings[i].Help);
     text += "\n" + config_comment("The keys: each action takes one or more keys by the names "
                                   "input scripts use (Up, LAlt, KpStar, Q, F1, Kp8, LShift, "

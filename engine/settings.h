@@ -17,6 +17,7 @@ struct EngineSettings {
     bool MouseInvert = false;       // the vertical motion turned round
     bool MouseSteering = true;      // the mouse steers from the start (when there is one)
     bool MouseProportional = false; // mouse-turn = proportional
+    bool Watch = false;             // live reload in the window (--watch)
 };
 
 // Applies one setting. Returns 1 when used, 0 when name is no setting, -1 when the value

@@ -118,6 +118,15 @@ void smooth_allocate() {
     smooth_keep_step();
 }
 
+int32_t smooth_bytes() {
+    auto granules = [](int32_t count, int32_t size) { return (count * size + 15) & ~15; };
+    const int32_t f = static_cast<int32_t>(sizeof(Fixed));
+    return 2 * (granules(FloorCount, f) + 2 * granules(WallCount, f) +
+                3 * granules(EffectCount, f)) +
+           granules(PointCount, static_cast<int32_t>(sizeof(ViewPoint))) +
+           granules(Screen.pixels(), 1);
+}
+
 void smooth_keep_step() {
     if (!Allocated) return;
     const Player& p = ThePlayer;

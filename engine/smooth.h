@@ -24,6 +24,8 @@ constexpr int32_t SMOOTH_JUMP_HORIZON = 100; // rows
 // world as it is now is kept as the first step. Ends the run with a message when the
 // heap has not that much.
 void smooth_allocate();
+// The bytes smooth_allocate takes from the heap for the zone as it is now.
+int32_t smooth_bytes();
 // After a step's frame is drawn: its values become the earlier step of the next pictures.
 void smooth_keep_step();
 // The fraction of the way from the earlier step to the later one of picture k of n

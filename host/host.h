@@ -239,6 +239,9 @@ void host_set_mouse_device(double sensitivity, bool invert_y);
 // The program's one memory block: bytes bytes, zeroed, valid until host_close (or the
 // next call, which replaces it). Null when the machine has not that much memory.
 void* host_memory_block(size_t bytes);
+// A machine with less memory (tests, fuzz targets): from now on host_memory_block gives
+// no block larger than bytes. 0, as at the start, takes back the bound.
+void host_set_memory_size(size_t bytes);
 
 // ---- files --------------------------------------------------------------------------
 // DOS names are case-insensitive: returns the path of an existing file that matches

@@ -19,6 +19,10 @@ static void load_standard_palette() {
     std::memcpy(Machine.Dac, HostStandardColours, sizeof HostStandardColours);
 }
 
+// The bytes of Pixels that a graphics mode has used since the start; the others are
+// still zero.
+static size_t PixelsUsed = 0;
+
 static void clear_mode_buffer() {
     if (Machine.Mode == HOST_MODE_TEXT) {
         for (int i = 0; i < HOST_TEXT_COLUMNS * HOST_TEXT_ROWS; i++) {
@@ -26,7 +30,9 @@ static void clear_mode_buffer() {
             Machine.Cells[i * 2 + 1] = 0x07;
         }
     } else {
-        std::memset(Machine.Pixels, 0, sizeof Machine.Pixels);
+        size_t size = size_t(host_width()) * size_t(host_height());
+        std::memset(Machine.Pixels, 0, std::max(size, PixelsUsed));
+        PixelsUsed = size;
     }
 }
 
@@ -208,9 +214,15 @@ void host_set_capture_mouse(bool on) {
 }
 
 static void* MemoryBlock = nullptr;
+static size_t MemorySize = 0; // 0: as much as the computer gives
+
+void host_set_memory_size(size_t bytes) {
+    MemorySize = bytes;
+}
 
 void* host_memory_block(size_t bytes) {
     std::free(MemoryBlock);
-    MemoryBlock = bytes ? std::calloc(bytes, 1) : nullptr;
+    MemoryBlock =
+        bytes && (MemorySize == 0 || bytes <= MemorySize) ? std::calloc(bytes, 1) : nullptr;
     return MemoryBlock;
 }

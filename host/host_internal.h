@@ -14,9 +14,11 @@ struct HostMachine {
     HostConfig Config;
     bool Open = false;
     HostMode Mode = HOST_MODE_TEXT;
-    uint8_t Cells[HOST_TEXT_COLUMNS * HOST_TEXT_ROWS * 2] = {};
-    uint8_t Pixels[HOST_MAX_PIXELS] = {};
-    uint8_t Dac[768] = {};
+    // The one HostMachine is static, so these start as zeros without an initializer;
+    // one would have the start-up write every byte (and fault in every page).
+    uint8_t Cells[HOST_TEXT_COLUMNS * HOST_TEXT_ROWS * 2];
+    uint8_t Pixels[HOST_MAX_PIXELS];
+    uint8_t Dac[768];
     bool Quit = false;
     int Fps = 12;
     bool Capture = false; // mouse capture wanted (256-colour mode only)

@@ -3,9 +3,8 @@
 // into the mouse driver's readings, paces presented frames and waits without spinning.
 #include "host_hid.h"
 #include "host_internal.h"
+#include "host_sdl.h"
 #include "host_window_keys.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,6 +51,12 @@ HostBackend window_kind() {
 }
 
 int window_open(const HostConfig& config, const char* program) {
+    std::string why;
+    if (!host_sdl_load(&why)) {
+        std::fprintf(stderr, "%s: cannot open a window: %s; try --headless\n", program,
+                     why.c_str());
+        return -1;
+    }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -114,6 +119,7 @@ int window_open(const HostConfig& config, const char* program) {
 }
 
 void window_close() {
+    if (!host_sdl_loaded()) return; // no window was ever opened
     if (Prescaled) SDL_DestroyTexture(Prescaled);
     if (Texture) SDL_DestroyTexture(Texture);
     if (Renderer) SDL_DestroyRenderer(Renderer);

@@ -14,4 +14,36 @@ start_xvfb() {
     DISPLAY=:$(head -1 "$_xvfb_fd_file")
     export DISPLAY
     rm -f "$_xvfb_fd_file"
+    # The server takes clients once a query of its root window is answered.
+    _i=0
+    until xprop -root >/dev/null 2>&1; do
+        _i=$((_i + 1))
+        [ $_i -gt 100 ] && return 1
+        sleep 0.05
+    done
+}
+
+# find_window TITLE: the window of that title once it is there to stay (a program may make
+# and drop a first window while it sets up, and a search that races it gets an X error):
+# polls for up to 30 seconds (a loaded machine starts programs slowly) and prints the
+# newest such window.
+find_window() {
+    for _ in $(seq 100); do
+        _w=$(xdotool search --name "$1" 2>/dev/null | tail -1)
+        if [ -n "$_w" ]; then
+            sleep 0.2
+            xdotool getwindowgeometry "$_w" >/dev/null 2>&1 && { echo "$_w"; return 0; }
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# focus_window WINDOW: gives it the keyboard, trying again after an X error.
+focus_window() {
+    for _ in 1 2 3 4 5; do
+        timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null && return 0
+        sleep 0.2
+    done
+    return 1
 }

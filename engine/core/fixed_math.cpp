@@ -4,23 +4,6 @@
 
 Fixed* SinCos = nullptr;
 
-Fixed fixed_mul(Fixed a, Fixed b) {
-    int64_t product = static_cast<int64_t>(a) * static_cast<int64_t>(b);
-    return static_cast<Fixed>(static_cast<uint32_t>(static_cast<uint64_t>(product >> 16)));
-}
-
-Fixed fixed_div(Fixed a, Fixed b) {
-    int64_t dividend = static_cast<int64_t>(a) * 65536;
-    if (b == 0) {
-        if (a == 0) return 0;
-        return a > 0 ? INT32_MAX : INT32_MIN;
-    }
-    int64_t quotient = dividend / static_cast<int64_t>(b); // truncates toward zero
-    if (quotient > INT32_MAX) return INT32_MAX;
-    if (quotient < INT32_MIN) return INT32_MIN;
-    return static_cast<Fixed>(quotient);
-}
-
 int32_t int_sqrt(int32_t n) {
     if (n <= 1) return n;
     uint32_t value = static_cast<uint32_t>(n);

@@ -12,6 +12,7 @@ uint16_t VideoMode = 3;
 int16_t CursorColumn = 0;
 int16_t CursorRow = 0;
 uint8_t TextAttribute = 7;
+void (*TextCapture)(uint8_t character) = nullptr;
 
 static bool LeadingDigit = false;
 static bool EchoLineOpen = false; // something printed on the current line of stdout
@@ -19,6 +20,7 @@ static bool EchoLineOpen = false; // something printed on the current line of st
 // Bytes that a terminal would take as controls (a damaged file name, say) are shown
 // as '?'; the screen cell keeps the byte itself.
 static void echo_char(int character) {
+    if (TextCapture != nullptr) return; // the harness has the text instead
     if (character != '\n' && character != '\r' && (character < 0x20 || character > 0x7E))
         character = '?';
     std::fputc(character, stdout);
@@ -103,6 +105,7 @@ void text_put_char(int32_t character) {
         ++CursorColumn;
     }
     normalise();
+    if (TextCapture != nullptr) TextCapture(c);
     echo_char(c);
 }
 

@@ -1,12 +1,15 @@
 // The heap: one block from the machine, handed out with a bump pointer in 16-byte
-// granules and never freed singly; and the one way out of the process.
+// granules and never freed singly; and the one way out of the process (or back to a
+// harness that runs the engine in its own process).
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/host.h"
 #include "platform/platform.h"
 
 int32_t HeapFree = 0;
+void (*ExitHook)(int32_t code) = nullptr;
 
 static uint8_t* HeapBlock = nullptr; // the block as the machine gave it
 static int32_t HeapSize = 0;
@@ -41,6 +44,27 @@ void* heap_alloc(int32_t bytes) {
     return block;
 }
 
+HeapMark heap_mark() {
+    return {HeapNext, HeapFree};
+}
+
+void heap_reset(HeapMark mark) {
+    if (!HeapHeld || mark.Next == nullptr || mark.Next > HeapNext) return;
+    std::memset(mark.Next, 0, static_cast<size_t>(HeapNext - mark.Next));
+    HeapNext = mark.Next;
+    HeapFree = mark.Free;
+}
+
+void heap_move_down(HeapMark from, HeapMark to) {
+    if (!HeapHeld || to.Next == nullptr || to.Next > from.Next || from.Next > HeapNext) return;
+    size_t bytes = static_cast<size_t>(HeapNext - from.Next);
+    std::memmove(to.Next, from.Next, bytes);
+    uint8_t* end = to.Next + bytes;
+    std::memset(end, 0, static_cast<size_t>(HeapNext - end));
+    HeapFree += static_cast<int32_t>(HeapNext - end);
+    HeapNext = end;
+}
+
 void heap_release() {
     // The memory itself stays with the machine until it closes; the program gives up
     // its claim on it.
@@ -53,5 +77,6 @@ void sys_exit(int32_t code) {
     heap_release();
     cursor_restore();
     std::fflush(stdout);
+    if (ExitHook != nullptr) ExitHook(code);
     std::exit(code);
 }

@@ -3,6 +3,7 @@
 // Everything else in the engine reaches the machine only through these operations.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // ---- console (80x25 text, echoed to standard output) --------------------------------
@@ -31,6 +32,19 @@ constexpr int32_t HEAP_BYTES = 16 << 20; // the block asked of the machine: 1638
 void heap_init();
 void* heap_alloc(int32_t bytes);
 void heap_release();
+// A place in the heap: everything allocated after it can be given back at once.
+struct HeapMark {
+    uint8_t* Next;
+    int32_t Free;
+};
+HeapMark heap_mark();
+// Gives back everything allocated since the mark and clears it, so that the heap above
+// its next free address holds zeros, as a fresh block does.
+void heap_reset(HeapMark mark);
+// Moves the bytes allocated since `from` down to `to` (an earlier mark), gives back the
+// rest and clears it: as if they had been allocated at `to`. Their pointers are the
+// caller's to move by the distance, to.Next - from.Next.
+void heap_move_down(HeapMark from, HeapMark to);
 [[noreturn]] void sys_exit(int32_t code);
 
 // ---- files --------------------------------------------------------------------------
@@ -50,6 +64,10 @@ void palette_upload(const uint8_t* palette); // 768 bytes of 6-bit red, green, b
 // A frame is complete: its 64,000 pixel indices (Screen.Width x Screen.Height) go to the
 // screen (when the graphics mode is on) and the machine shows them.
 void present_frame(const uint8_t* frame);
+// Called by present_frame with the screen's 64,000 pixels after the frame is copied
+// there and before the machine shows them: what the engine shows over the picture
+// (a message). Null = nothing.
+extern void (*PresentOverlay)(uint8_t* screen);
 
 // ---- keyboard -----------------------------------------------------------------------
 extern volatile uint8_t KeyState[256];
@@ -76,3 +94,23 @@ int32_t read_mouse_position(int32_t* x, int32_t* y);
 int32_t read_mouse_motion(int32_t* dx, int32_t* dy);
 void set_mouse_position(int32_t x, int32_t y);
 void setup_mouse();
+
+// ---- hooks for a harness (tests, fuzz targets) --------------------------------------
+// Each is off (null) in the programs. A harness runs the engine on this layer over the
+// headless machine and sets the ones it needs; the engine's logic never touches them.
+//
+// The console's text: when set, every character the console puts on the text screen
+// goes to it as well, and nothing is echoed to standard output.
+extern void (*TextCapture)(uint8_t character);
+// The end of the program: when set, sys_exit hands it the code once the heap is given
+// up, instead of ending the process. A harness that goes on jumps back to itself from
+// here (longjmp); when the hook returns, the process ends as usual.
+extern void (*ExitHook)(int32_t code);
+// A disk in memory in place of the directory. While it is in use, file_open finds files
+// only there: by name, case-insensitively as DOS does, or, for a name it does not hold,
+// the next file of its queue (for an input that holds a zone and then the files it
+// names, whatever the names). The bytes are copied; the handles are the disk's own.
+void memory_disk_start(); // in use from now, empty
+void memory_disk_stop();  // files come from the directory again
+void memory_disk_add(const char* name, const uint8_t* bytes, size_t size);
+void memory_disk_queue(const uint8_t* bytes, size_t size);

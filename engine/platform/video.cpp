@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 
 uint8_t* VgaWindow = nullptr;
+void (*PresentOverlay)(uint8_t* screen) = nullptr;
 
 void set_graphics_mode() {
     host_set_mode(HOST_MODE_VGA256);
@@ -21,7 +22,10 @@ void set_text_mode() {
 }
 
 void present_frame(const uint8_t* frame) {
-    if (VgaWindow != nullptr) std::memcpy(VgaWindow, frame, static_cast<size_t>(Screen.pixels()));
+    if (VgaWindow != nullptr) {
+        std::memcpy(VgaWindow, frame, static_cast<size_t>(Screen.pixels()));
+        if (PresentOverlay != nullptr) PresentOverlay(VgaWindow);
+    }
     host_present();
 }
 

@@ -150,6 +150,10 @@ void draw_column(int16_t x, VDraw* R) {
                        static_cast<int32_t>(rows), shade);
     } else if (well_formed) {
         const uint8_t* column = texture->FramePixels + k * texels;
+        if (DrawnRunListener != nullptr)
+            DrawnRunListener->Column(
+                {column, shade, static_cast<uint32_t>(v), static_cast<uint32_t>(dv), mask,
+                 static_cast<int32_t>(dst - frame_pixels()), static_cast<int32_t>(rows), masked});
         if (masked) {
             run_column<true>(dst, stride, column, static_cast<uint32_t>(v),
                              static_cast<uint32_t>(dv), mask, static_cast<int32_t>(rows), shade);

@@ -10,19 +10,76 @@ static Floor* run_floor(int32_t row) {
     return index < 0 ? nullptr : Floors + index;
 }
 
-static void set_run_floor(int32_t row, const Floor* plane) {
-    HLines[row].RunFloor = plane == nullptr ? -1 : static_cast<int32_t>(plane - Floors);
+// Sets of rows, a bit a row: most rows of a range need nothing done in a column (their
+// runs go on), and a set finds the few that do without looking at every row. Room for
+// the rows of the largest screen; the screen's own rows use the first words.
+constexpr int32_t ROW_WORDS = (SCREEN_BASE_HEIGHT * SCREEN_SCALE_MAX + 63) / 64;
+struct RowSet {
+    uint64_t Words[ROW_WORDS];
+};
+
+// Empties the words of the screen's rows.
+static void clear_rows(RowSet* set) {
+    const int32_t words = (Screen.Height + 63) / 64;
+    for (int32_t w = 0; w < words; ++w) set->Words[w] = 0;
+}
+
+// The rows with an open run: a row's bit is set exactly while its RunFloor is a plane.
+static RowSet OpenRows;
+// The rows a record's range held in column HeldColumn. Ranges of one column never
+// overlap, so a row held in this column belongs to a nearer record than any whose range
+// is still to come.
+static RowSet HeldRows;
+static int16_t HeldColumn = -1;
+
+static void set_row(RowSet* set, int32_t row, bool on) {
+    const uint64_t bit = uint64_t{1} << (row & 63);
+    if (on) {
+        set->Words[row >> 6] |= bit;
+    } else {
+        set->Words[row >> 6] &= ~bit;
+    }
+}
+
+static bool has_row(const RowSet& set, int32_t row) {
+    return (set.Words[row >> 6] >> (row & 63) & 1) != 0;
+}
+
+// The bits of word w that lie in rows first..end-1.
+static uint64_t word_mask(int32_t w, int32_t first, int32_t end) {
+    const int32_t lo = w * 64;
+    uint64_t mask = ~uint64_t{0};
+    if (first > lo) mask &= ~uint64_t{0} << (first - lo);
+    if (end < lo + 64) mask &= (uint64_t{1} << (end - lo)) - 1;
+    return mask;
+}
+
+// Calls visit(row) for the rows first..end-1 (within the screen) that are in the set, or
+// with in = false that are not, in increasing order. visit may change the bit of the row
+// it is given, and no other.
+template <class Visit>
+static void for_rows(const RowSet& set, bool in, int32_t first, int32_t end, Visit visit) {
+    if (first >= end) return;
+    for (int32_t w = first >> 6; w <= (end - 1) >> 6; ++w) {
+        uint64_t bits = (in ? set.Words[w] : ~set.Words[w]) & word_mask(w, first, end);
+        while (bits != 0) {
+            visit(w * 64 + __builtin_ctzll(bits));
+            bits &= bits - 1;
+        }
+    }
 }
 
 static void close_row(int32_t row, int16_t column) {
     if (HLines[row].RunFloor < 0) return;
     draw_plane_span(static_cast<int16_t>(row), run_floor(row), HLines[row].RunStart, column);
     HLines[row].RunFloor = -1;
+    set_row(&OpenRows, row, false);
 }
 
 static void open_row(int32_t row, int16_t column, const Floor* plane) {
     HLines[row].RunStart = column;
-    set_run_floor(row, plane);
+    HLines[row].RunFloor = plane == nullptr ? -1 : static_cast<int32_t>(plane - Floors);
+    set_row(&OpenRows, row, plane != nullptr);
 }
 
 static int32_t clip_row(int32_t row) {
@@ -31,19 +88,30 @@ static int32_t clip_row(int32_t row) {
     return row;
 }
 
-// RowHeldIn: the column in which a record's range last held each row. Ranges of one
-// column never overlap, so a row held in this column belongs to a nearer record than any
-// whose range is still to come.
+// Closes the open runs of rows first..end-1 at the column.
+static void close_rows(int32_t first, int32_t end, int16_t column) {
+    for_rows(OpenRows, true, clip_row(first), clip_row(end),
+             [column](int32_t r) { close_row(r, column); });
+}
 
 static void hold_rows(int32_t first, int32_t end, int16_t column) {
-    for (int32_t r = clip_row(first); r < clip_row(end); ++r) RowHeldIn[r] = column;
+    if (column != HeldColumn) {
+        clear_rows(&HeldRows);
+        HeldColumn = column;
+    }
+    first = clip_row(first);
+    end = clip_row(end);
+    if (first >= end) return;
+    for (int32_t w = first >> 6; w <= (end - 1) >> 6; ++w)
+        HeldRows.Words[w] |= word_mask(w, first, end);
 }
 
 // Closes rows first..end-1 that began before the column, marking them closed by
 // shrinking; a row a nearer record holds in this column goes on.
 static void close_shrunk(int32_t first, int32_t end, int16_t column) {
+    const bool held_here = column == HeldColumn;
     for (int32_t r = clip_row(first); r < clip_row(end); ++r) {
-        if (RowHeldIn[r] == column) continue;
+        if (held_here && has_row(HeldRows, r)) continue;
         if (column > HLines[r].RunStart) {
             close_row(r, column);
             HLines[r].RunStart = -1;
@@ -62,9 +130,8 @@ static void open_rows(int32_t first, int32_t end, int16_t column, const Floor* p
 
 // Rows without a run open one at the column; a row that has one keeps it.
 static void open_idle_rows(int32_t first, int32_t end, int16_t column, const Floor* plane) {
-    for (int32_t r = clip_row(first); r < clip_row(end); ++r) {
-        if (HLines[r].RunFloor < 0) open_row(r, column, plane);
-    }
+    for_rows(OpenRows, false, clip_row(first), clip_row(end),
+             [column, plane](int32_t r) { open_row(r, column, plane); });
 }
 
 // The last column: every row of the range and of the one before is drawn to the right
@@ -90,7 +157,7 @@ static void close_last_column(Floor* plane, int16_t y1, int16_t y2, const RowRan
 void update_plane_runs(int16_t x, Floor* plane, int16_t y1, int16_t y2, RowRange* range) {
     if (y2 < y1) return;
     if (range == nullptr) {
-        for (int32_t r = clip_row(y1); r < clip_row(y2); ++r) close_row(r, x);
+        close_rows(y1, y2, x);
         return;
     }
     if (x == Screen.Width - 1) {
@@ -116,15 +183,14 @@ void update_plane_runs(int16_t x, Floor* plane, int16_t y1, int16_t y2, RowRange
 }
 
 void plane_runs_begin_frame() {
-    for (int32_t r = 0; r < Screen.Height; ++r) {
-        HLines[r].RunFloor = -1;
-        RowHeldIn[r] = -1;
-    }
+    for (int32_t r = 0; r < Screen.Height; ++r) HLines[r].RunFloor = -1;
+    clear_rows(&OpenRows);
+    clear_rows(&HeldRows);
+    HeldColumn = -1;
 }
 
 void plane_runs_end_frame() {
-    const int16_t edge = static_cast<int16_t>(Screen.Width);
-    for (int32_t r = 0; r < Screen.Height; ++r) close_row(r, edge);
+    close_rows(0, Screen.Height, static_cast<int16_t>(Screen.Width));
 }
 
 // Rows of a square texture of 2^s texels each way: both coordinates advance in one
@@ -212,6 +278,9 @@ void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
     DrawnCounts.SpanPixels += count;
     ++DrawnCounts.SpanRuns;
     if (s >= 1 && width == (1 << s) && height == (1 << s)) {
+        if (DrawnRunListener != nullptr)
+            DrawnRunListener->Span({texture->FramePixels, shade, p, step, s,
+                                    static_cast<int32_t>(dst - frame_pixels()), count});
         span_runs.table[s - 1](dst, count, texture->FramePixels, p, step, shade);
     } else {
         run_span_wrapped(dst, count, texture->FramePixels,

@@ -42,8 +42,8 @@ void render_view(const RenderView& view);
 
 // Start-up: allocate VDraws, VLines, HLines and Pix (each with its message on failure)
 // for the screen (core/screen.h) and give them their start values. At 320 x 200 these
-// four are all the renderer takes from the heap; any other screen takes its column and
-// row tables too.
+// four are all the renderer takes from the heap; any other screen takes its table of
+// the columns' view rays too.
 void render_allocate_buffers();
 // Start-up: keys of the six fixed list records and the sky record, from the zone's counts.
 void render_setup_records();

@@ -12,10 +12,10 @@ VDraw* VDraws = nullptr;
 VLine* VLines = nullptr;
 HLine* HLines = nullptr;
 Fixed* RaySlopes = nullptr;
-int16_t* RowHeldIn = nullptr;
 int32_t VDrawCount = 0;
 int32_t VLineCount = 0;
 RenderCounts DrawnCounts = {};
+const RunListener* DrawnRunListener = nullptr;
 
 VDraw WaitingHead, WaitingTail;
 VDraw ActiveHead, SkyRecord;
@@ -30,10 +30,9 @@ static void* allocate_or_exit(int32_t bytes, const char* message) {
     return block;
 }
 
-// The tables of 320 x 200 are the program's own; those of any other screen come from
-// the heap after Pix, so that the heap gives 320 x 200 exactly what it always gave.
+// The table of 320 x 200 is the program's own; that of any other screen comes from the
+// heap after Pix, so that the heap gives 320 x 200 exactly what it always gave.
 static Fixed ClassicRaySlopes[SCREEN_CLASSIC_WIDTH];
-static int16_t ClassicRowHeldIn[SCREEN_BASE_HEIGHT];
 
 void render_allocate_buffers() {
     const int32_t rows = Screen.Height, columns = Screen.Width;
@@ -50,16 +49,12 @@ void render_allocate_buffers() {
         allocate_or_exit(Screen.pixels(), "Cannot allocate memory for Pix!\n"));
     if (Screen.classic()) {
         RaySlopes = ClassicRaySlopes;
-        RowHeldIn = ClassicRowHeldIn;
     } else {
         RaySlopes = static_cast<Fixed*>(allocate_or_exit(
             columns * static_cast<int32_t>(sizeof(Fixed)), "Cannot allocate memory for Pix!\n"));
-        RowHeldIn = static_cast<int16_t*>(allocate_or_exit(
-            rows * static_cast<int32_t>(sizeof(int16_t)), "Cannot allocate memory for HLines!\n"));
     }
     for (int32_t x = 0; x < columns; ++x)
         RaySlopes[x] = fixed_div(int_to_fixed(Screen.Centre - x), Screen.FocalH);
-    for (int32_t r = 0; r < rows; ++r) RowHeldIn[r] = -1;
 }
 
 void render_setup_records() {

@@ -71,10 +71,8 @@ static_assert(sizeof(HLine) == 6);
 extern VDraw* VDraws;
 extern VLine* VLines;
 extern HLine* HLines; // Screen.Height entries
-// The slope of each column's view ray, (Centre - x) / 240N (Screen.Width entries), and
-// for each row the column in which a record's range last held it (Screen.Height).
+// The slope of each column's view ray, (Centre - x) / 240N (Screen.Width entries).
 extern Fixed* RaySlopes;
-extern int16_t* RowHeldIn;
 extern int32_t VDrawCount;
 extern int32_t VLineCount;
 
@@ -90,6 +88,32 @@ struct RenderCounts {
     int64_t SpanPixels, SpanRuns;
 };
 extern RenderCounts DrawnCounts;
+
+// What one run of the pixel loops reads and writes, for a listener that wants every run
+// (the benchmark's fill-rate baseline replays them): a column run of draw_column, texels
+// column[((V + n * Dv) >> 16) & Mask] through Shade into Offset + n * 320 of the frame,
+// index 0 left out when Masked; a span of draw_plane_span, texels of a square 2^Width2
+// texture from P + n * Step into Offset + n.
+struct DrawnColumn {
+    const uint8_t* Column;
+    const uint8_t* Shade;
+    uint32_t V, Dv, Mask;
+    int32_t Offset, Rows;
+    bool Masked;
+};
+struct DrawnSpan {
+    const uint8_t* Pixels;
+    const uint8_t* Shade;
+    uint32_t P, Step, Width2;
+    int32_t Offset, Count;
+};
+struct RunListener {
+    void (*Column)(const DrawnColumn& run);
+    void (*Span)(const DrawnSpan& run);
+};
+// Null unless something listens; runs of textures outside the usual layout (the wrapped
+// loops) are not told.
+extern const RunListener* DrawnRunListener;
 
 void list_insert(VDraw* record, VDraw* start);
 VDraw* list_unlink(VDraw* record);

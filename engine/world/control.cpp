@@ -39,7 +39,6 @@ constexpr Fixed FULL_SPEED = 16 * FIXED_ONE;
 constexpr Fixed TURN_SPEED = 6 * FIXED_ONE;
 constexpr Fixed HOP_SPEED = 8 * FIXED_ONE;
 constexpr Fixed JUMP_SPEED = 20 * FIXED_ONE;
-constexpr Fixed EYE_ABOVE_FLOOR = 64 * FIXED_ONE;
 constexpr Fixed EYE_BELOW_CEILING = 48 * FIXED_ONE;
 constexpr Fixed NO_FLOOR_HEIGHT = -16000 * FIXED_ONE;
 constexpr Fixed NO_CEILING_HEIGHT = 16000 * FIXED_ONE;

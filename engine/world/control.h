@@ -9,6 +9,8 @@
 extern int16_t QuitFlag;
 // Movement constants, set by start-up: the brakes per frame and the fall per frame.
 extern Fixed ForwardBrake, SideBrake, TurnBrake, Gravity;
+// How high the eye stands above the floor under the player.
+constexpr Fixed EYE_ABOVE_FLOOR = 64 * FIXED_ONE;
 // Whether M, the steering switch, was down at the last frame (0 at the start).
 extern uint8_t SteeringKeyWasDown;
 // How the mouse turns while steering: 0, as the arrow keys once it moved at least the

@@ -9,18 +9,17 @@
 int16_t load_texture(Texture* texture, const char* name) {
     int32_t handle = open_zone_data(name);
     if (handle <= 0) {
-        text_print("\nCannot open TEX file\n");
-        text_print(name);
-        sys_exit(1);
+        zone_fail("\nCannot open TEX file\n", name);
+        return 1;
     }
     // A file shorter than a header leaves the rest of it zero, which is refused below.
     std::memset(&texture->Header, 0, sizeof texture->Header);
     file_read(handle, &texture->Header, sizeof texture->Header);
     const TextureHeader& header = texture->Header;
     if (std::memcmp(header.Header, "TX3", 4) != 0 || header.Width <= 0 || header.Height <= 0) {
-        text_print(name);
-        text_print(" is not a TEX file!\n");
-        sys_exit(1);
+        file_close(handle);
+        zone_fail(name, " is not a TEX file!\n");
+        return 1;
     }
     // A list of no frames still holds the one the header describes.
     if (texture->Header.Frames == 0) texture->Header.Frames = 1;
@@ -31,12 +30,17 @@ int16_t load_texture(Texture* texture, const char* name) {
                           ? static_cast<uint8_t*>(heap_alloc(static_cast<int32_t>(bytes)))
                           : nullptr;
     if (texture->Pixels == nullptr) {
-        text_print("Cannot allocate memory!\n");
-        sys_exit(1);
+        file_close(handle);
+        zone_fail("Cannot allocate memory!\n");
+        return 1;
     }
     // A short file leaves the rest of the pixels as the heap held them.
-    file_read(handle, texture->Pixels, static_cast<int32_t>(bytes));
+    int32_t got = file_read(handle, texture->Pixels, static_cast<int32_t>(bytes));
     file_close(handle);
+    if (ZoneRefuses && got < bytes) {
+        zone_fail(name, " is shorter than its header says!\n");
+        return 1;
+    }
     texture->FramePixels = texture->Pixels;
     texture->FramePos = 0;
     texture->FrameStep = fixed_div(int_to_fixed(header.FPS), int_to_fixed(12));
@@ -46,15 +50,19 @@ int16_t load_texture(Texture* texture, const char* name) {
 int16_t load_palette(const char* name) {
     PaletteBlock = static_cast<uint8_t*>(heap_alloc(PALETTE_BLOCK_BYTES));
     if (PaletteBlock == nullptr) {
-        text_print("Cannot allocate memory!\n");
-        sys_exit(1);
+        zone_fail("Cannot allocate memory!\n");
+        return 1;
     }
     int32_t handle = open_zone_data(name);
     if (handle <= 0) {
-        text_print("Cannot open PAL file!\n");
-        sys_exit(1);
+        zone_fail("Cannot open PAL file!\n");
+        return 1;
     }
-    file_read(handle, PaletteBlock, PALETTE_BLOCK_BYTES);
+    int32_t got = file_read(handle, PaletteBlock, PALETTE_BLOCK_BYTES);
     file_close(handle);
+    if (ZoneRefuses && got < PALETTE_BLOCK_BYTES) {
+        zone_fail(name, " is shorter than a palette!\n");
+        return 1;
+    }
     return 0;
 }

@@ -6,6 +6,9 @@
 // that each lies inside the bytes read, then to check every count and reference against
 // the records that exist when the chunk is reached, and only then to build the world.
 // A zone that fails a check is refused before anything is loaded from it.
+//
+// Every failure goes through zone_fail: it ends the run, or, while ZoneRefuses is set (a
+// reload), keeps the message and makes the reader return non-zero.
 #include <cstdio>
 #include <cstring>
 
@@ -67,7 +70,7 @@ static_assert(E_GROUPS + 4 * E_GROUP_WORDS == E_WORDS);
 // Words per record, by chunk kind.
 constexpr int32_t RecordWords[CHUNK_KINDS] = {0,       T_WORDS, V_WORDS, E_WORDS,
                                               F_WORDS, W_WORDS, O_WORDS};
-constexpr int32_t NAME_BYTES = 16;
+constexpr int32_t NAME_BYTES = ZONE_NAME_BYTES;
 
 struct ChunkRef {
     ChunkKind Kind;
@@ -96,14 +99,13 @@ int32_t record_word(const ChunkRef& chunk, int32_t index, int32_t field) {
     return chunk.Pos + 2 + index * RecordWords[chunk.Kind] + field;
 }
 
-[[noreturn]] void bad_zone() {
-    text_print("Bad zone file format!\n");
-    sys_exit(1);
+bool bad_zone() {
+    return zone_fail("Bad zone file format!\n");
 }
 
 // ---- walk: find the chunks ------------------------------------------------------------
 
-void find_chunks() {
+bool find_chunks() {
     ChunkTotal = 0;
     int32_t pos = 1;
     do {
@@ -112,18 +114,19 @@ void find_chunks() {
             if (pos >= ZoneWords || uword(pos) != ChunkTag[kind]) continue;
             int32_t size = P_CHUNK_WORDS;
             if (kind != CHUNK_P) {
-                if (pos + 1 >= ZoneWords) bad_zone();
+                if (pos + 1 >= ZoneWords) return bad_zone();
                 int16_t count = sword(pos + 1);
-                if (count < 0) bad_zone();
+                if (count < 0) return bad_zone();
                 size = 2 + count * RecordWords[kind];
             }
-            if (size > ZoneWords - pos) bad_zone();
+            if (size > ZoneWords - pos) return bad_zone();
             Chunks[ChunkTotal++] = {static_cast<ChunkKind>(kind), pos};
             pos += size;
         }
         // A word that is none of the seven tags would stop the walk for good.
-        if (pos == pass_start && pos < ZoneWords) bad_zone();
+        if (pos == pass_start && pos < ZoneWords) return bad_zone();
     } while (pos < ZoneWords);
+    return true;
 }
 
 // ---- walk: check counts and references --------------------------------------------------
@@ -136,7 +139,7 @@ bool optional_ok(int16_t index, int32_t count) {
     return index < 0 || index < count;
 }
 
-void check_chunks() {
+bool check_chunks() {
     int32_t count[CHUNK_KINDS] = {};
     bool player_seen = false;
     // The floors that walls refer to are those of the last 'F' chunk; their textures
@@ -161,29 +164,29 @@ void check_chunks() {
             case CHUNK_F:
                 // A texture that no wall draws is still a reference: past the end of the
                 // list it is refused like any other.
-                if (!optional_ok(field(i, F_TEXTURE), count[CHUNK_T])) bad_zone();
-                if (!optional_ok(field(i, F_EFFECT), count[CHUNK_E])) bad_zone();
+                if (!optional_ok(field(i, F_TEXTURE), count[CHUNK_T])) return bad_zone();
+                if (!optional_ok(field(i, F_EFFECT), count[CHUNK_E])) return bad_zone();
                 break;
             case CHUNK_W: {
                 uint16_t flags = static_cast<uint16_t>(field(i, W_FLAGS));
-                if (!in_range(field(i, W_POINT1), count[CHUNK_V])) bad_zone();
-                if (!in_range(field(i, W_POINT2), count[CHUNK_V])) bad_zone();
+                if (!in_range(field(i, W_POINT1), count[CHUNK_V])) return bad_zone();
+                if (!in_range(field(i, W_POINT2), count[CHUNK_V])) return bad_zone();
                 int16_t texture = field(i, W_TEXTURE);
-                if (!optional_ok(texture, count[CHUNK_T])) bad_zone();
-                if ((flags & WALL_VISIBLE) && texture < 0) bad_zone();
-                if (!optional_ok(field(i, W_EFFECT), count[CHUNK_E])) bad_zone();
+                if (!optional_ok(texture, count[CHUNK_T])) return bad_zone();
+                if ((flags & WALL_VISIBLE) && texture < 0) return bad_zone();
+                if (!optional_ok(field(i, W_EFFECT), count[CHUNK_E])) return bad_zone();
                 int16_t top_floor = field(i, W_TOP_FLOOR);
                 int16_t bot_floor = field(i, W_BOT_FLOOR);
-                if (!optional_ok(top_floor, count[CHUNK_F])) bad_zone();
-                if (!optional_ok(bot_floor, count[CHUNK_F])) bad_zone();
-                if ((flags & WALL_TOPEDGE) && !floor_drawable(top_floor)) bad_zone();
-                if ((flags & WALL_BOTEDGE) && !floor_drawable(bot_floor)) bad_zone();
-                if (field(i, W_LENGTH_LOW) == 0 && field(i, W_LENGTH_HIGH) == 0) bad_zone();
+                if (!optional_ok(top_floor, count[CHUNK_F])) return bad_zone();
+                if (!optional_ok(bot_floor, count[CHUNK_F])) return bad_zone();
+                if ((flags & WALL_TOPEDGE) && !floor_drawable(top_floor)) return bad_zone();
+                if ((flags & WALL_BOTEDGE) && !floor_drawable(bot_floor)) return bad_zone();
+                if (field(i, W_LENGTH_LOW) == 0 && field(i, W_LENGTH_HIGH) == 0) return bad_zone();
                 break;
             }
             case CHUNK_O:
-                if (!in_range(field(i, O_POINT), count[CHUNK_V])) bad_zone();
-                if (!in_range(field(i, O_TEXTURE), count[CHUNK_T])) bad_zone();
+                if (!in_range(field(i, O_POINT), count[CHUNK_V])) return bad_zone();
+                if (!in_range(field(i, O_TEXTURE), count[CHUNK_T])) return bad_zone();
                 break;
             default:
                 break;
@@ -195,7 +198,8 @@ void check_chunks() {
             floor_texture_count = count[CHUNK_T];
         }
     }
-    if (!player_seen) bad_zone();
+    if (!player_seen) return bad_zone();
+    return true;
 }
 
 // ---- walk: build the world ------------------------------------------------------------
@@ -218,16 +222,14 @@ void copy_name(char* name, int32_t pos) {
     name[NAME_BYTES] = 0;
 }
 
+// The array, or null after zone_fail with the message.
 template <typename Record> Record* allocate(int16_t count, const char* message) {
     auto* array = static_cast<Record*>(heap_alloc(count * static_cast<int32_t>(sizeof(Record))));
-    if (array == nullptr) {
-        text_print(message);
-        sys_exit(1);
-    }
+    if (array == nullptr) zone_fail(message);
     return array;
 }
 
-void build_player(const ChunkRef& chunk) {
+bool build_player(const ChunkRef& chunk) {
     ThePlayer = {};
     ThePlayer.X = value_of(chunk.Pos + P_X);
     ThePlayer.Y = value_of(chunk.Pos + P_Y);
@@ -236,14 +238,11 @@ void build_player(const ChunkRef& chunk) {
     ThePlayer.ShadeDistance = int_to_fixed(160);
     char name[NAME_BYTES + 1];
     copy_name(name, chunk.Pos + P_PALETTE);
-    load_palette(name);
+    return load_palette(name) == 0;
 }
 
-void build_chunk(const ChunkRef& chunk) {
-    if (chunk.Kind == CHUNK_P) {
-        build_player(chunk);
-        return;
-    }
+bool build_chunk(const ChunkRef& chunk) {
+    if (chunk.Kind == CHUNK_P) return build_player(chunk);
     int16_t n = chunk_count(chunk);
     auto word = [&](int32_t i, int32_t f) { return record_word(chunk, i, f); };
     auto field = [&](int32_t i, int32_t f) { return sword(word(i, f)); };
@@ -251,15 +250,17 @@ void build_chunk(const ChunkRef& chunk) {
     case CHUNK_T:
         TextureCount = n;
         Textures = allocate<Texture>(n, "Cannot allocate memory for Texs!\n");
+        if (Textures == nullptr) return false;
         for (int32_t i = 0; i < n; ++i) {
             char name[NAME_BYTES + 1];
             copy_name(name, word(i, T_NAME));
-            load_texture(&Textures[i], name);
+            if (load_texture(&Textures[i], name) != 0) return false;
         }
         break;
     case CHUNK_V:
         PointCount = n;
         Points = allocate<Point>(n, "Cannot allocate memory for Points!\n");
+        if (Points == nullptr) return false;
         for (int32_t i = 0; i < n; ++i) {
             Points[i] = {};
             Points[i].X = value_of(word(i, V_X));
@@ -269,6 +270,7 @@ void build_chunk(const ChunkRef& chunk) {
     case CHUNK_E:
         EffectCount = n;
         Effects = allocate<Effect>(n, "Cannot allocate memory for Effects!\n");
+        if (Effects == nullptr) return false;
         for (int32_t i = 0; i < n; ++i) {
             Effect& e = Effects[i];
             e.Flags = uword(word(i, E_FLAGS_LOW)) |
@@ -293,10 +295,7 @@ void build_chunk(const ChunkRef& chunk) {
     case CHUNK_F: {
         FloorCount = n;
         Floors = static_cast<Floor*>(heap_alloc(n * static_cast<int32_t>(sizeof(Floor))));
-        if (Floors == nullptr && n != 0) {
-            text_print("Cannot allocate memory for Floors!\n");
-            sys_exit(1);
-        }
+        if (Floors == nullptr && n != 0) return zone_fail("Cannot allocate memory for Floors!\n");
         for (int32_t i = 0; i < n; ++i) {
             Floor& f = Floors[i];
             f.Flags = uword(word(i, F_FLAGS));
@@ -309,6 +308,7 @@ void build_chunk(const ChunkRef& chunk) {
     case CHUNK_W:
         WallCount = n;
         Walls = allocate<Wall>(n, "Cannot allocate memory for Walls!\n");
+        if (Walls == nullptr) return false;
         for (int32_t i = 0; i < n; ++i) {
             Wall& w = Walls[i];
             w.Flags = uword(word(i, W_FLAGS));
@@ -328,6 +328,7 @@ void build_chunk(const ChunkRef& chunk) {
     case CHUNK_O:
         ObjectCount = n;
         Objects = allocate<Object>(n, "Cannot allocate memory for Objects!\n");
+        if (Objects == nullptr) return false;
         for (int32_t i = 0; i < n; ++i) {
             Object& o = Objects[i];
             o.Spare = field(i, O_SPARE);
@@ -340,6 +341,7 @@ void build_chunk(const ChunkRef& chunk) {
     default:
         break;
     }
+    return true;
 }
 
 } // namespace
@@ -349,22 +351,65 @@ int16_t read_zone_bytes(const uint8_t* bytes, int32_t count) {
     if (count < 0) count = 0;
     ZoneBytes = bytes;
     ZoneWords = count / 2; // an odd last byte is ignored
-    if (ZoneWords < 1 || uword(0) != ZONE_SIGNATURE) bad_zone();
-    find_chunks();
-    check_chunks();
-    for (int32_t c = 0; c < ChunkTotal; ++c) build_chunk(Chunks[c]);
+    zone_refusal_clear();
+    if (ZoneWords < 1 || uword(0) != ZONE_SIGNATURE) {
+        bad_zone();
+        return 1;
+    }
+    if (!find_chunks() || !check_chunks()) return 1;
+    for (int32_t c = 0; c < ChunkTotal; ++c)
+        if (!build_chunk(Chunks[c])) return 1;
     return 0;
 }
 
 namespace {
 char ZoneDirectory[4096] = "";
+char DataNames[ZONE_DATA_NAMES][ZONE_NAME_BYTES + 1];
+int32_t DataNameCount = 0;
+char Refusal[ZONE_REFUSAL_BYTES] = "";
 } // namespace
+
+bool ZoneRefuses = false;
+
+bool zone_fail(const char* message, const char* more) {
+    if (!ZoneRefuses) {
+        text_print(message);
+        if (more != nullptr) text_print(more);
+        sys_exit(1);
+    }
+    // The reader stops at its first failure.
+    if (Refusal[0] == 0)
+        std::snprintf(Refusal, sizeof Refusal, "%s%s", message, more != nullptr ? more : "");
+    return false;
+}
+
+const char* zone_refusal() {
+    return Refusal;
+}
+
+void zone_refusal_clear() {
+    Refusal[0] = 0;
+}
+
+int32_t zone_data_name_count() {
+    return DataNameCount;
+}
+
+const char* zone_data_name(int32_t index) {
+    return index >= 0 && index < DataNameCount ? DataNames[index] : "";
+}
 
 const char* zone_directory() {
     return ZoneDirectory;
 }
 
 int32_t open_zone_data(const char* name) {
+    bool known = false;
+    for (int32_t i = 0; i < DataNameCount && !known; ++i)
+        known = std::strcmp(DataNames[i], name) == 0;
+    size_t length = std::strlen(name);
+    if (!known && DataNameCount < ZONE_DATA_NAMES && length <= ZONE_NAME_BYTES)
+        std::memcpy(DataNames[DataNameCount++], name, length + 1);
     if (ZoneDirectory[0] != 0 && name[0] != '/') {
         char path[sizeof ZoneDirectory + NAME_BYTES + 2];
         std::snprintf(path, sizeof path, "%s/%s", ZoneDirectory, name);
@@ -375,6 +420,8 @@ int32_t open_zone_data(const char* name) {
 }
 
 int16_t read_zone_file(const char* name) {
+    DataNameCount = 0;
+    zone_refusal_clear();
     // The zone's own directory: everything up to its last slash ("/" for a file there).
     ZoneDirectory[0] = 0;
     if (const char* slash = std::strrchr(name, '/'); slash != nullptr) {
@@ -386,8 +433,8 @@ int16_t read_zone_file(const char* name) {
     }
     int32_t handle = file_open(name, 0);
     if (handle <= 0) {
-        text_print("Cannot open zone file!\n");
-        sys_exit(1);
+        zone_fail("Cannot open zone file!\n");
+        return 1;
     }
     static uint8_t buffer[ZONE_READ_BYTES];
     int32_t bytes = file_read(handle, buffer, ZONE_READ_BYTES);

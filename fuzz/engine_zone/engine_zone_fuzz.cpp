@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../common/engine_stage.h"
+#include "../common/engine_harness.h"
 #include "core/fixed_math.h"
 #include "engine.h"
 #include "platform/platform.h"
@@ -41,21 +41,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    stage_reset(4 << 20);
-    std::vector<std::vector<uint8_t>> parts = stage_split(data, size);
-    for (size_t i = 1; i < parts.size(); ++i) stage_add_anonymous(parts[i].data(), parts[i].size());
+    harness_reset(4 << 20);
+    std::vector<std::vector<uint8_t>> parts = harness_split(data, size);
+    for (size_t i = 1; i < parts.size(); ++i) memory_disk_queue(parts[i].data(), parts[i].size());
     SinCos = SineTable;
     ForwardBrake = SideBrake = TurnBrake = fixed_div(int_to_fixed(16), int_to_fixed(12));
     Gravity = fixed_div(int_to_fixed(32), int_to_fixed(12));
 
-    int code = setjmp(StageExit);
+    int code = setjmp(HarnessExit);
     if (code != 0) {
         // Every refusal is one of the engine's lines and exit code 1.
-        if (Verbose) std::fprintf(stderr, "refused, code %d: %s\n", code - 1, StageConsole.c_str());
-        if (code != 2 || StageConsole.empty()) __builtin_trap();
+        if (Verbose)
+            std::fprintf(stderr, "refused, code %d: %s\n", code - 1, HarnessConsole.c_str());
+        if (code != 2 || HarnessConsole.empty()) __builtin_trap();
         return 0;
     }
-    StageExitArmed = true;
+    HarnessExitArmed = true;
     read_zone_bytes(parts[0].data(), static_cast<int32_t>(parts[0].size()));
     render_allocate_buffers();
     render_setup_records();
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         player_control();
         render_frame();
     }
-    StageExitArmed = false;
+    HarnessExitArmed = false;
     if (Verbose)
         std::fprintf(stderr, "loaded and drawn: %d walls, %d textures\n", WallCount, TextureCount);
     return 0;

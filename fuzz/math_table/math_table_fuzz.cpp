@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../common/engine_stage.h"
+#include "../common/engine_harness.h"
 #include "core/fixed_math.h"
 #include "engine.h"
 #include "platform/platform.h"
@@ -72,21 +72,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    stage_reset(1 << 20);
-    stage_add_file("MATH.TBL", data, size);
-    stage_add_file("KORVANE.ZON", Zone.data(), Zone.size());
-    stage_add_file("WOOD.TEX", Wood.data(), Wood.size());
-    stage_add_file("PALETTE.PAL", Palette.data(), Palette.size());
+    harness_reset(1 << 20);
+    memory_disk_add("MATH.TBL", data, size);
+    memory_disk_add("KORVANE.ZON", Zone.data(), Zone.size());
+    memory_disk_add("WOOD.TEX", Wood.data(), Wood.size());
+    memory_disk_add("PALETTE.PAL", Palette.data(), Palette.size());
     ForwardBrake = SideBrake = TurnBrake = fixed_div(int_to_fixed(16), int_to_fixed(12));
     Gravity = fixed_div(int_to_fixed(32), int_to_fixed(12));
 
-    int code = setjmp(StageExit);
+    int code = setjmp(HarnessExit);
     if (code != 0) {
         // The room itself is sound: only the list guard may end a run, with code 1.
         if (code != 2) __builtin_trap();
         return 0;
     }
-    StageExitArmed = true;
+    HarnessExitArmed = true;
     if (load_math_table("MATH.TBL") != 0 || read_zone_file("KORVANE.ZON") != 0) __builtin_trap();
     render_allocate_buffers();
     render_setup_records();
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         player_control();
         render_frame();
     }
-    StageExitArmed = false;
+    HarnessExitArmed = false;
     if (Verbose) {
         int drawn = 0;
         for (int i = 0; i < 64000; ++i) drawn += Pix[i] != 0;

@@ -30,25 +30,15 @@ fail() {
 . "$here/../xvfb.sh"
 start_xvfb || fail "Xvfb did not start"
 
-# Polls for a window by its title for up to 10 seconds (a search that races a window
-# being made is simply tried again).
-find_window() {
-    for _ in $(seq 100); do
-        _w=$(xdotool search --name "$1" 2>/dev/null | head -1)
-        [ -n "$_w" ] && { echo "$_w"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
 "$zonedit" KORVANE.ZON >out.txt 2>err.txt </dev/null &
 editor_pid=$!
 win=$(find_window '^Zone Editor$')
 [ -n "$win" ] || fail "no editor window"
-timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the editor"
+focus_window "$win" || fail "cannot focus the editor"
 sleep 0.3
 engine=
 for _ in 1 2 3; do # a key sent while the focus is still moving is tried again
-    timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+    focus_window "$win"
     xdotool mousemove --window "$win" 210 245
     sleep 0.2
     xdotool key F9
@@ -56,19 +46,19 @@ for _ in 1 2 3; do # a key sent while the focus is still moving is tried again
 done
 [ -n "$engine" ] || fail "F9 opened no engine window"
 engine_pid=$(xdotool getwindowpid "$engine" 2>/dev/null)
-timeout 10 xdotool windowfocus --sync "$engine" || fail "cannot focus the engine"
+focus_window "$engine" || fail "cannot focus the engine"
 sleep 0.3
 xdotool key space # past the start-up prompt
 sleep 0.5
 xdotool key Escape
-for _ in $(seq 100); do
+for _ in $(seq 400); do
     xdotool search --name '^Korvane$' >/dev/null 2>&1 || break
     sleep 0.05
 done
 xdotool search --name '^Korvane$' >/dev/null 2>&1 && fail "the engine did not end on Escape"
 engine_pid=
 kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended with the engine"
-timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the editor again"
+focus_window "$win" || fail "cannot focus the editor again"
 sleep 0.2
 xdotool key alt+x
 for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.05; done

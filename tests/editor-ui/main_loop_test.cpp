@@ -7,6 +7,7 @@
 #include "map_view.h"
 #include "model.h"
 #include "prompt.h"
+#include "test_play.h"
 #include "title_menu.h"
 #include "zone_io.h"
 
@@ -521,4 +522,14 @@ TEST_F(MapWork, ACoordinateIsTypedInThePointsList) {
     run("click 580 " + std::to_string(row + 15) + "\nkey CtrlBackspace\ntype 4414\nkey Enter");
     EXPECT_EQ(Points[1].X, 4100);
     EXPECT_EQ(Points[1].Y, 4096) << "point 0 is already at (4100, 4414)";
+}
+
+TEST_F(NoLostWork, TestPlaySaysWhyTheEngineRefusedTheZone) {
+    test_play(); // here is no palette: the engine stops at it and says so
+    EXPECT_EQ(shown_message(), "Test play: Cannot open PAL file!");
+    EXPECT_FALSE(std::filesystem::exists("TESTPLAY.PNG"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              0)
+        << "the zone's temporary copy is not left here";
 }

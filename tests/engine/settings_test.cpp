@@ -70,6 +70,7 @@ TEST_F(Settings, EachLineSetsItsSetting) {
                    "smooth = 3\n"
                    "hires = 3\n"
                    "wide = 21:9\n"
+                   "watch = on\n"
                    "mouse-sensitivity = 0.5\n"
                    "mouse-invert = on\n"
                    "mouse-steering = off\n"
@@ -91,6 +92,7 @@ TEST_F(Settings, EachLineSetsItsSetting) {
     EXPECT_EQ(s.Smooth, 3);
     EXPECT_EQ(s.Hires, 3);
     EXPECT_EQ(s.WideWidth, 560);
+    EXPECT_TRUE(s.Watch);
     EXPECT_EQ(s.MouseSensitivity, 0.5);
     EXPECT_TRUE(s.MouseInvert);
     EXPECT_FALSE(s.MouseSteering);
@@ -129,6 +131,7 @@ TEST_F(Settings, ALineItCannotUseIsNamedWithItsFile) {
         {"mouse-sensitivity = fast\n",
          "1: mouse-sensitivity needs a number from 0.05 to 20, not 'fast'"},
         {"mouse-invert = maybe\n", "1: mouse-invert needs on or off, not 'maybe'"},
+        {"watch = always\n", "1: watch needs on or off, not 'always'"},
         {"mouse-turn = smooth\n", "1: mouse-turn needs keys or proportional, not 'smooth'"},
         {"key-forward = Hyper\n", "1: key-forward unknown key 'Hyper'"},
         {"key-forward =\n", "1: key-forward needs key names (as scripts write them) or none"},
@@ -165,6 +168,7 @@ TEST_F(Settings, TheWrittenConfigHoldsEveryDefault) {
     EXPECT_EQ(loaded.Smooth, defaults.Smooth);
     EXPECT_EQ(loaded.Hires, defaults.Hires);
     EXPECT_EQ(loaded.WideWidth, defaults.WideWidth);
+    EXPECT_EQ(loaded.Watch, defaults.Watch);
     EXPECT_EQ(loaded.MouseSensitivity, defaults.MouseSensitivity);
     EXPECT_EQ(loaded.MouseInvert, defaults.MouseInvert);
     EXPECT_EQ(loaded.MouseSteering, defaults.MouseSteering);
@@ -178,7 +182,7 @@ TEST_F(Settings, TheWrittenConfigHoldsEveryDefault) {
     int window = 0, actions = 0;
     host_window_settings(&window);
     key_actions(&actions);
-    EXPECT_EQ(int(entries.size()), window + 8 + actions);
+    EXPECT_EQ(int(entries.size()), window + 9 + actions);
     for (size_t i = 0; i < text.size();) {
         size_t end = text.find('\n', i);
         EXPECT_LE(end - i, 80u) << text.substr(i, end - i);

@@ -32,7 +32,7 @@ cd "$demo"
 "$program" --window 640x480 --frame-crc "$work/window.crc" --record "$work/rec.txt" \
     >"$work/out" 2>"$work/err" </dev/null &
 korvane_pid=$!
-window=$(timeout 20 xdotool search --sync --name Korvane | head -n 1)
+window=$(find_window Korvane)
 [ -n "$window" ] || fail "no window"
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 i=0

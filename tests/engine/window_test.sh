@@ -42,7 +42,7 @@ export XDG_CONFIG_HOME
 "$program" --fps 30 --record rec.txt >out 2>err </dev/null &
 korvane_pid=$!
 
-window=$(timeout 20 xdotool search --sync --name Korvane | head -n 1)
+window=$(find_window Korvane)
 [ -n "$window" ] || fail "no window"
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 

@@ -50,7 +50,7 @@ wait_line() {
 start() {
     "$driver" show "$@" >out.txt 2>err.txt </dev/null &
     driver_pid=$!
-    win=$(timeout 10 xdotool search --sync --name '^HostCheck$' | head -1)
+    win=$(find_window '^HostCheck$')
     [ -n "$win" ] || fail "no window for $*"
     wait_line "vga256 ready"
 }
@@ -62,14 +62,20 @@ stop() {
 size() { xdotool getwindowgeometry "$win" | sed -n 's/^ *Geometry: //p'; }
 # expect_size WxH: the window reaches that size (a resize is not immediate).
 expect_size() {
-    for _ in $(seq 100); do [ "$(size)" = "$1" ] && return 0; sleep 0.05; done
+    for _ in $(seq 200); do [ "$(size)" = "$1" ] && return 0; sleep 0.05; done
     fail "window is $(size), not $1"
 }
 # capture NAME X Y W H exact|sharp: the window's picture checked (after two frames).
+# A loaded machine may not have shown the new frame yet: the capture is taken again, for
+# up to five seconds, until it is right.
 capture() {
-    sleep 0.2
-    import -window "$win" "$1.png" || fail "cannot capture the window"
-    "$check" direct.png "$1.png" "$2" "$3" "$4" "$5" "$6" || fail "$1: capture is not as expected"
+    for _ in $(seq 25); do
+        sleep 0.2
+        import -window "$win" "$1.png" 2>/dev/null || continue
+        "$check" direct.png "$1.png" "$2" "$3" "$4" "$5" "$6" >check.txt 2>&1 && return 0
+    done
+    cat check.txt
+    fail "$1: capture is not as expected"
 }
 
 # Integer: 1000x700 holds 3 x 3 (960x600; 3 x 4 would be taller than the window).

@@ -42,7 +42,7 @@ scans_after() { sed -n "/^$1\$/,\$p" out.txt | sed -n 's/^scan //p' | tr '\n' ' 
 
 "$driver" window >out.txt 2>err.txt </dev/null &
 driver_pid=$!
-win=$(timeout 10 xdotool search --sync --name '^HostCheck$' | head -1)
+win=$(find_window '^HostCheck$')
 [ -n "$win" ] || fail "no window"
 timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
 
@@ -114,7 +114,7 @@ driver_pid=
 # Closing the window while the program waits for a key: the wait ends, quit is requested.
 "$driver" window >out.txt 2>err.txt </dev/null &
 driver_pid=$!
-win=$(timeout 10 xdotool search --sync --name '^HostCheck$' | head -1)
+win=$(find_window '^HostCheck$')
 [ -n "$win" ] || fail "no window for the close test"
 wait_line "text ready"
 "$wm_close" "$win" || fail "cannot send the close request"

@@ -161,3 +161,25 @@ TEST_F(Console, EchoesTextModeOutputToStandardOutput) {
     EXPECT_EQ(TextWindow[2], 0x1B);
     EXPECT_EQ(TextWindow[10], 0x07);
 }
+
+TEST_F(Console, CaptureTakesTheScreensTextInPlaceOfTheEcho) {
+    static std::string captured;
+    captured.clear();
+    TextCapture = [](uint8_t character) { captured += static_cast<char>(character); };
+    text_clear();
+    testing::internal::CaptureStdout();
+    text_print("one");
+    text_set_cursor(0, 2); // no line break of the terminal's: the text as printed
+    text_print("\x07two\n");
+    text_print_number(-12);
+    std::string screen = row_text(0) + "|" + row_text(2) + "|" + row_text(3);
+    set_graphics_mode();
+    text_print("dropped");
+    set_text_mode();
+    cursor_restore();
+    std::string echoed = testing::internal::GetCapturedStdout();
+    TextCapture = nullptr;
+    EXPECT_EQ(captured, "one\x07two\n-12");
+    EXPECT_EQ(echoed, "");
+    EXPECT_EQ(screen, "one|\x07two|-12"); // the screen as without the capture
+}

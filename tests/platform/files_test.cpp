@@ -98,3 +98,38 @@ TEST_F(Files, OpensByDosNameAndRefusesWhatIsNoFile) {
     EXPECT_EQ(file_open(Directory.string().c_str(), 0), -1); // a directory
     EXPECT_EQ(file_open("", 0), -1);
 }
+
+TEST_F(Files, MemoryDiskServesNamesThenItsQueueInTheSameChunks) {
+    std::string on_disk = make_file("data.bin", 16);
+    std::vector<uint8_t> palette(16, 7), big(200000), small = {1, 2, 3};
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 13);
+    memory_disk_start();
+    memory_disk_add("PALETTE.PAL", palette.data(), palette.size());
+    memory_disk_queue(big.data(), big.size());
+    memory_disk_queue(small.data(), small.size());
+
+    std::vector<uint8_t> buffer(200000, 0xAA);
+    int32_t pal = file_open("palette.pal", 0); // by name, as DOS finds it
+    ASSERT_GT(pal, 0);
+    EXPECT_EQ(file_read(pal, buffer.data(), 100), 16);
+    EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 16), palette);
+    int32_t first = file_open("WHATEVER.TEX", 0);   // a name it does not hold: the queue
+    int32_t second = file_open(on_disk.c_str(), 0); // the directory is not looked at
+    EXPECT_EQ(file_open("MORE.TEX", 0), -1);        // the queue is used up
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    Reads.clear();
+    EXPECT_EQ(file_read(first, buffer.data(), 200000), 200000);
+    EXPECT_EQ(Reads, (std::vector<int32_t>{65520, 65520, 65520, 3440}));
+    EXPECT_EQ(buffer, big);
+    EXPECT_EQ(file_read(second, buffer.data(), 10), 3);
+    EXPECT_EQ(buffer[2], 3);
+    file_close(first);
+    EXPECT_EQ(file_read(first, buffer.data(), 10), 0); // closed: the read fails
+    memory_disk_stop();
+
+    int32_t handle = file_open(on_disk.c_str(), 0); // the directory again
+    EXPECT_GT(handle, 0);
+    file_close(handle);
+    EXPECT_EQ(file_open("PALETTE.PAL", 0), -1);
+}

@@ -1,3 +1,4 @@
+#include <csetjmp>
 #include <cstdint>
 
 #include "platform_fixture.h"
@@ -50,4 +51,36 @@ TEST_F(Heap, ReleaseLeavesNothing) {
     heap_release();
     EXPECT_EQ(HeapFree, 0);
     EXPECT_EQ(heap_alloc(1), nullptr);
+}
+
+TEST_F(Heap, MachineWithLessMemoryGivesTheLargestStepThatFits) {
+    const struct {
+        size_t Memory;
+        int32_t Heap;
+    } cases[] = {{(1 << 20) + 100, 1 << 20}, {8192, 8192}, {8191, 4096}, {4095, 0}, {0, 16 << 20}};
+    for (const auto& c : cases) {
+        host_set_memory_size(c.Memory);
+        heap_init();
+        EXPECT_EQ(HeapFree, c.Heap) << c.Memory;
+        EXPECT_EQ(heap_alloc(c.Heap + 1), nullptr) << c.Memory;
+    }
+    host_set_memory_size(0);
+}
+
+namespace {
+std::jmp_buf Back;
+int32_t ExitCode = -1;
+void jump_back(int32_t code) {
+    ExitCode = code;
+    std::longjmp(Back, 1);
+}
+} // namespace
+
+TEST_F(Heap, ExitHookTakesTheCodeInPlaceOfTheProcess) {
+    heap_init();
+    ExitHook = jump_back;
+    if (setjmp(Back) == 0) sys_exit(3);
+    ExitHook = nullptr;
+    EXPECT_EQ(ExitCode, 3);
+    EXPECT_EQ(HeapFree, 0); // given up on the way, as on the way out of the process
 }

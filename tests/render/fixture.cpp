@@ -257,10 +257,8 @@ void render_test_screen(int32_t scale, int32_t base_width) {
 
 void clear_frame() {
     std::memset(Pix, CODE_UNDRAWN, static_cast<size_t>(Screen.pixels()));
-    for (int r = 0; r < Screen.Height; ++r) {
-        HLines[r].RunStart = 0;
-        HLines[r].RunFloor = -1;
-    }
+    for (int r = 0; r < Screen.Height; ++r) HLines[r].RunStart = 0;
+    plane_runs_begin_frame();
 }
 
 void set_player(int32_t x, int32_t y, int32_t height, int16_t heading, int16_t look,

@@ -299,6 +299,29 @@ TEST(Planes, RunsOpenCloseAndClip) {
     EXPECT_EQ(pix(0, 121), CODE_UNDRAWN);
 }
 
+// Closing and reopening take exactly the rows asked for, wherever a range begins and ends
+// (the runs keep 64 rows to a word of their bookkeeping).
+TEST(Planes, RangesCloseAndReopenExactlyTheirRows) {
+    int plane = plane_zone();
+    Floor* f = &Floors[plane];
+    const int16_t edges[][2] = {{0, 200},   {63, 64},   {63, 65},   {64, 128}, {1, 127},
+                                {127, 193}, {128, 192}, {191, 200}, {0, 1},    {199, 200}};
+    for (const auto& e : edges) {
+        clear_frame();
+        RowRange range{0, -1};
+        update_plane_runs(10, f, 0, 200, &range); // every row opens at column 10
+        update_plane_runs(20, nullptr, e[0], e[1], nullptr);
+        for (int r = 0; r < 200; ++r) {
+            bool closed = r >= e[0] && r < e[1];
+            ASSERT_EQ(int32_t{HLines[r].RunFloor}, closed ? -1 : plane) << e[0] << ".." << e[1];
+            ASSERT_EQ(pix(19, r) != CODE_UNDRAWN, closed) << r;
+        }
+        update_plane_runs(21, f, 0, 200, &range); // the closed rows open again, at 21
+        for (int r = 0; r < 200; ++r)
+            ASSERT_EQ(HLines[r].RunStart, r >= e[0] && r < e[1] ? 21 : 10) << r;
+    }
+}
+
 TEST(Planes, NonSquareTexturesWrapIntoTheirFrame) {
     struct Case {
         int16_t width, height;

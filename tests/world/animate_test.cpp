@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "test_platform.h"
 #include "world/control.h"
 #include "world/world.h"
+#include "world_fixture.h"
 
 namespace {
 

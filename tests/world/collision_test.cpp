@@ -7,10 +7,10 @@
 #include <cmath>
 #include <vector>
 
-#include "test_platform.h"
 #include "world/collision.h"
 #include "world/control.h"
 #include "world/world.h"
+#include "world_fixture.h"
 
 namespace {
 

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "engine.h"
+#include "host/host.h"
 #include "platform/platform.h"
-#include "test_platform.h"
 #include "world/control.h"
 #include "world/world.h"
+#include "world_fixture.h"
 
 namespace {
 
@@ -39,6 +40,25 @@ enum : uint8_t {
     DOWN = 0xD0,
     PAD_UP = 0x48,
 };
+
+// What a frame left in the mouse driver: a press not yet taken by a status read, the
+// motion not yet taken, and the position.
+struct MouseLeft {
+    int Latched, MotionX, MotionY, X, Y;
+    bool operator==(const MouseLeft&) const = default;
+};
+MouseLeft mouse_left() {
+    MouseLeft left = {};
+    int held = 0;
+    host_mouse_peek_buttons(&held, &left.Latched);
+    host_mouse_motion(&left.MotionX, &left.MotionY);
+    host_mouse_read(&left.X, &left.Y);
+    return left;
+}
+std::ostream& operator<<(std::ostream& out, const MouseLeft& m) {
+    return out << "latched " << m.Latched << ", motion " << m.MotionX << "," << m.MotionY << ", at "
+               << m.X << "," << m.Y;
+}
 
 class Control : public ::testing::Test {
   protected:
@@ -328,12 +348,12 @@ TEST_F(Control, ViewAnglesAndEdgeRays) {
 
 TEST_F(Control, MouseIsIgnoredWhileSteeringIsOff) {
     MousePresent = 1;
-    Mouse.Buttons = 1;
-    Mouse.MotionX = 100;
-    Mouse.MotionY = -100;
+    host_feed_mouse_buttons(1);
+    host_feed_mouse_motion(100, -100); // from the middle, (320, 100), to (420, 0)
     Player before = ThePlayer;
     player_control();
-    EXPECT_EQ(Mouse.PositionReads + Mouse.MotionReads + Mouse.PositionSets, 0);
+    // Neither the status, nor the motion was taken, nor the pointer put anywhere.
+    EXPECT_EQ(mouse_left(), (MouseLeft{1, 100, -100, 420, 0}));
     EXPECT_EQ(ThePlayer.Heading, before.Heading);
     EXPECT_EQ(ThePlayer.ClimbSpeed, 0);
     EXPECT_EQ(ThePlayer.X, before.X);
@@ -432,15 +452,16 @@ TEST_F(Control, MouseMotionSteersBeyondItsThresholds) {
     for (const auto& c : cases) {
         SetUp();
         MousePresent = MouseSteering = 1;
-        Mouse.MotionX = c.Dx;
-        Mouse.MotionY = c.Dy;
+        host_feed_mouse_motion(c.Dx, c.Dy);
         if (c.Alt) press(LEFT_ALT);
         player_control();
         release(LEFT_ALT);
         EXPECT_EQ(ThePlayer.TurnSpeed, c.Turn) << c.Dx << "," << c.Dy;
         EXPECT_EQ(ThePlayer.ForwardSpeed, c.Forward) << c.Dx << "," << c.Dy;
         EXPECT_EQ(ThePlayer.SideSpeed, c.Side) << c.Dx << "," << c.Dy;
-        EXPECT_EQ(Mouse.MotionReads, 1);
+        MouseLeft left = mouse_left();
+        EXPECT_EQ(left.MotionX, 0) << c.Dx; // taken
+        EXPECT_EQ(left.MotionY, 0) << c.Dy;
     }
 }
 
@@ -453,14 +474,13 @@ TEST_F(Control, ProportionalMouseTurnsByItsMotion) {
     } steps[] = {{-10, 2}, {-2, 1}, {3, 0}, {5, -2}, {-400, 100}, {0, 0}, {1, 0}, {-1, 0}};
     for (const auto& step : steps) {
         int16_t before = ThePlayer.Heading;
-        Mouse.MotionX = step.Dx;
+        host_feed_mouse_motion(step.Dx, 0);
         player_control();
         EXPECT_EQ(ThePlayer.Heading - before, step.Turned) << step.Dx;
         EXPECT_EQ(ThePlayer.TurnSpeed, 0) << step.Dx; // no run-down after it
     }
     // With Alt the motion steps sideways as with the keys rule; vertical motion walks.
-    Mouse.MotionX = -40;
-    Mouse.MotionY = -40;
+    host_feed_mouse_motion(-40, -40);
     press(LEFT_ALT);
     int16_t before = ThePlayer.Heading;
     player_control();
@@ -470,8 +490,7 @@ TEST_F(Control, ProportionalMouseTurnsByItsMotion) {
     release(LEFT_ALT);
     // A heading far from zero comes back by whole turns however far the mouse goes.
     ThePlayer.Heading = 29990;
-    Mouse.MotionX = -32000;
-    Mouse.MotionY = 0;
+    host_feed_mouse_motion(-32000, 0);
     player_control();
     EXPECT_EQ(ThePlayer.Heading, (29990 + 8000) % 360);
 }
@@ -481,7 +500,7 @@ TEST_F(Control, LeftButtonAloneJumps) {
     for (auto [buttons, climb] : {std::pair<int32_t, Fixed>{1, F(20)}, {3, 0}}) {
         SetUp();
         MousePresent = MouseSteering = 1;
-        Mouse.Buttons = buttons;
+        host_feed_mouse_buttons(buttons);
         player_control();
         EXPECT_EQ(ThePlayer.ClimbSpeed, climb) << buttons;
     }
@@ -495,18 +514,18 @@ TEST_F(Control, RightButtonLooksWhereThePointerIs) {
     for (const auto& c : cases) {
         SetUp();
         MousePresent = MouseSteering = 1;
-        Mouse.Buttons = 2;
-        Mouse.Column = c.Column;
-        Mouse.Row = c.Row;
-        Mouse.MotionX = 200; // ignored in a free-look frame
+        host_feed_mouse_buttons(2);
+        host_feed_mouse_motion(200, 0); // ignored in a free-look frame
+        host_mouse_set_position(c.Column, c.Row);
         player_control();
         EXPECT_EQ(ThePlayer.LookOffset, c.Look) << c.Column;
         EXPECT_EQ(ThePlayer.HorizonRow, c.Row) << c.Column;
         EXPECT_EQ(ThePlayer.TurnSpeed, 0);
-        EXPECT_EQ(Mouse.MotionReads, 0);
-        // The pointer is put back where this view would put it.
-        EXPECT_EQ(Mouse.SetColumn, (160 - c.Look) * 2);
-        EXPECT_EQ(Mouse.SetRow, c.Row);
+        // The motion is left; the pointer is put back where this view would put it.
+        MouseLeft left = mouse_left();
+        EXPECT_EQ(left.MotionX, 200) << c.Column;
+        EXPECT_EQ(left.X, (160 - c.Look) * 2) << c.Column;
+        EXPECT_EQ(left.Y, c.Row) << c.Column;
     }
 }
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "test_platform.h"
+#include "world_fixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "test_platform.h"
 #include "world/world.h"
+#include "world_fixture.h"
 
 namespace {
 

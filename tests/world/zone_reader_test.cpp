@@ -9,11 +9,11 @@
 #include <functional>
 #include <random>
 
-#include "test_platform.h"
 #include "world/collision.h"
 #include "world/control.h"
 #include "world/world.h"
 #include "world/zone_reader.h"
+#include "world_fixture.h"
 
 namespace {
 
@@ -397,6 +397,69 @@ TEST_F(ZoneReader, OutOfMemoryForEachArray) {
                     granules(sizeof(Object)));
     load(make_zone({}));
     EXPECT_EQ(HeapFree, 0);
+}
+
+// A reload's reading ends nothing: every failure that would end the run comes back as a
+// result, with the same message kept and nothing printed, and the next read starts clean.
+TEST_F(ZoneReader, WhileRefusingEveryFailureComesBackWithItsMessage) {
+    struct Case {
+        std::string Name;
+        std::function<void()> Spoil; // the files or the heap as the case needs them
+        ZoneFile Zone;
+        const char* Message;
+    };
+    std::vector<Case> cases;
+    for (const BadZone& bad : BadZones)
+        cases.push_back({bad.Name, [] {}, bad.Make(), "Bad zone file format!\n"});
+    cases.push_back(
+        {"no palette", [] { ::unlink("PALETTE.PAL"); }, make_zone({}), "Cannot open PAL file!\n"});
+    cases.push_back(
+        {"no texture", [] { ::unlink("B.TEX"); }, make_zone({}), "\nCannot open TEX file\nB.TEX"});
+    cases.push_back({"not a texture",
+                     [] {
+                         write_file("A.TEX", {'G', 'I', 'F'});
+                     },
+                     make_zone({}), "A.TEX is not a TEX file!\n"});
+    // A writer not yet done: the file is shorter than its header or block says.
+    cases.push_back({"short texture", [] { write_texture("B.TEX", 32, 16, 2, 12, 1); },
+                     make_zone({}), "B.TEX is shorter than its header says!\n"});
+    cases.push_back({"short palette",
+                     [] { write_file("PALETTE.PAL", std::vector<uint8_t>(4863, 1)); },
+                     make_zone({}), "PALETTE.PAL is shorter than a palette!\n"});
+    cases.push_back({"no memory for the walls",
+                     [] {
+                         test_heap_reset(4864 + granules(2 * sizeof(Texture)) + granules(64 * 64) +
+                                         granules(32 * 16 * 2) + granules(3 * sizeof(Point)) +
+                                         granules(sizeof(Effect)) + granules(2 * sizeof(Floor)));
+                     },
+                     make_zone({}), "Cannot allocate memory for Walls!\n"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        c.Spoil();
+        TestConsole.clear();
+        ZoneRefuses = true;
+        int16_t result = read_zone_bytes(c.Zone.Bytes.data(), int32_t(c.Zone.Bytes.size()));
+        ZoneRefuses = false;
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(std::string(zone_refusal()), c.Message);
+        EXPECT_EQ(TestConsole, "");
+    }
+    // Through the file layer, and a good zone afterwards leaves no message.
+    SetUp();
+    ZoneRefuses = true;
+    EXPECT_EQ(read_zone_file("NOWHERE.ZON"), 1);
+    EXPECT_STREQ(zone_refusal(), "Cannot open zone file!\n");
+    write_file("KORVANE.ZON", make_zone({}).Bytes);
+    EXPECT_EQ(read_zone_file("KORVANE.ZON"), 0);
+    ZoneRefuses = false;
+    EXPECT_STREQ(zone_refusal(), "");
+    EXPECT_EQ(WallCount, 1);
+    // The files it was asked for, each once: the palette, then the textures.
+    ASSERT_EQ(zone_data_name_count(), 3);
+    EXPECT_STREQ(zone_data_name(0), "PALETTE.PAL");
+    EXPECT_STREQ(zone_data_name(1), "A.TEX");
+    EXPECT_STREQ(zone_data_name(2), "B.TEX");
 }
 
 } // namespace

@@ -77,11 +77,11 @@ const Change Changes[] = {
     {"WallHighBits", [](Zone* z) { z->Walls[0].Flags |= 0x40; },
      "wall 0: Flags 77 has bits above SkyWall set"},
     {"MaskedWithoutVisible",
-     [](Zone* z) { z->Walls[0].Flags = WallMasked | WallTopEdge | WallBotEdge; },
+     [](Zone* z) { z->Walls[0].Flags = WALL_MASKED | WALL_TOPEDGE | WALL_BOTEDGE; },
      "wall 0: Masked has no effect without Visible"},
     {"UpsideDown",
      [](Zone* z) {
-         z->Walls[0].Flags = WallVisible;
+         z->Walls[0].Flags = WALL_VISIBLE;
          z->Walls[0].Top = 10;
          z->Walls[0].Bot = 20;
      },
@@ -114,15 +114,15 @@ const Change Changes[] = {
      "effect 0: Flags 65538 has bits set that no effect uses"},
     {"FadingBelowZero",
      [](Zone* z) {
-         int16_t* p = z->Effects[0].Params + GroupFading;
+         int16_t* p = z->Effects[0].Params + GROUP_FADING;
          p[0] = 2, p[1] = -1, p[2] = 10, p[3] = -24; // steps of -2: 2, 0, -2 turns back
      },
      "effect 0: its Fading level goes down to -2, below 0"},
     {"MinimumAboveMaximum",
      [](Zone* z) {
          z->Effects.insert(z->Effects.begin(), z->Effects[0]);
-         z->Effects[0].Flags = EffectTopMove;
-         z->Effects[0].Params[GroupTopMove + 1] = 50;
+         z->Effects[0].Flags = EFFECT_TOPMOVE;
+         z->Effects[0].Params[GROUP_TOPMOVE + 1] = 50;
      },
      "effect 0: its TopMove minimum (50) is above its maximum (0)"},
     // the zone as a whole
@@ -146,7 +146,7 @@ const Change Changes[] = {
      "zone: it has 51 walls; the editor's table holds 50"},
     {"SkyWithoutFading",
      [](Zone* z) {
-         z->Walls[0].Flags |= WallSkyWall;
+         z->Walls[0].Flags |= WALL_SKYWALL;
          z->Effects[0].Flags = 0;
      },
      "effect 0: it is the zone's last effect and gives the sky its shade, but Fading is not set"},
@@ -155,10 +155,10 @@ const Change Changes[] = {
      [](Zone* z) {
          for (ZoneWall& w : z->Walls) std::swap(w.Point1, w.Point2);
      },
-     "walls 0-3: they face away from the room they enclose; a wall is seen from the right of "
-     "the way from its Point1 to its Point2, and these run counter-clockwise round the room, so "
-     "from inside the engine draws neither them nor a floor or ceiling: turn round those that "
-     "belong to the room (swap their Point1 and Point2)"},
+     "walls 0-3: they face away from their room; a wall is seen from the right of the way "
+     "from its Point1 to its Point2, and these run counter-clockwise round the room they "
+     "enclose, so from inside the engine draws neither them nor a floor or ceiling: turn round "
+     "those that belong to the room (swap their Point1 and Point2)"},
     {"UnusedPoint",
      [](Zone* z) {
          z->Points.push_back({128, 128});
@@ -276,20 +276,25 @@ TEST(Rings, InsideOutRoomsButNotPillars) {
         {"solid between rooms", courtyard, {}},
         {"two", {ccw(0, 0, 100, 100), ccw(500, 0, 600, 50)}, {{0, 1, 2, 3}, {4, 5, 6, 7}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(outward_rings(polygons(c.Shapes)), c.Rings) << c.Name;
+    auto rings = [](const Zone& z) {
+        std::vector<std::vector<int>> walls;
+        for (const WallRing& r : outward_rings(z)) walls.push_back(r.Walls);
+        return walls;
+    };
+    for (const Case& c : cases) EXPECT_EQ(rings(polygons(c.Shapes)), c.Rings) << c.Name;
 
     Zone open = polygons({ccw(0, 0, 100, 100)});
     open.Walls.pop_back();
-    EXPECT_EQ(outward_rings(open), std::vector<std::vector<int>>{}) << "not closed";
+    EXPECT_EQ(rings(open), std::vector<std::vector<int>>{}) << "not closed";
     // Walls with no extent or no points beside the ring change nothing.
     Zone z = polygons({ccw(0, 0, 100, 100)});
     z.Walls.push_back({0, 0, 0, 128, 0, 0, -1, -1, -1, -1});
     z.Walls.push_back({0, 2, 77, 128, 0, 0, -1, -1, -1, -1});
-    EXPECT_EQ(outward_rings(z), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
+    EXPECT_EQ(rings(z), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
 }
 
-// The finding names the walls (runs of three or more as ranges) and the record to show,
-// the first of them.
+// The finding names the walls (runs of three or more as ranges) and the record to show:
+// the first that no other wall lies along, so surely the ring's own.
 TEST(Rings, FindingListsTheWalls) {
     Zone z = polygons({ccw(100, 0, 200, 100), cw(0, 0, 100, 100)}); // the ring: 0-3 and 6
     z.Walls.insert(z.Walls.begin() + 1, z.Walls[4]);                // now 0, 2-4 and 7
@@ -299,8 +304,17 @@ TEST(Rings, FindingListsTheWalls) {
         if (f.Text.find("face away") != std::string::npos) findings.push_back(f);
     ASSERT_EQ(findings.size(), 1u) << all_text(all);
     EXPECT_EQ(findings[0].Subject, "walls 0, 2-4 and 7");
-    EXPECT_EQ(findings[0].Kind, KindWall);
+    EXPECT_EQ(findings[0].Kind, KIND_WALL);
     EXPECT_EQ(findings[0].Index, 0);
+    z.Walls.insert(z.Walls.begin(), z.Walls[0]); // now 0 and 1 lie along each other
+    findings.clear();
+    all.clear();
+    check_zone(z, nullptr, "", false, &all);
+    for (const Finding& f : all)
+        if (f.Text.find("face away") != std::string::npos) findings.push_back(f);
+    ASSERT_EQ(findings.size(), 1u) << all_text(all);
+    EXPECT_EQ(findings[0].Subject, "walls 0, 1, 3-5 and 8");
+    EXPECT_EQ(findings[0].Index, 3);
 }
 
 TEST_F(CheckTest, FindsTexturesWhateverTheCaseOfTheirNames) {

@@ -45,14 +45,14 @@ inline Zone good_zone() {
     z.Points = {{0, 0}, {0, 256}, {256, 256}, {256, 0}};
     ZoneEffect e;
     std::memset(&e, 0, sizeof e);
-    e.Flags = EffectFading;
-    e.Params[GroupFading] = 4;
-    e.Params[GroupFading + 1] = 4;
-    e.Params[GroupFading + 2] = 4;
+    e.Flags = EFFECT_FADING;
+    e.Params[GROUP_FADING] = 4;
+    e.Params[GROUP_FADING + 1] = 4;
+    e.Params[GROUP_FADING + 2] = 4;
     z.Effects.push_back(e);
     z.Floors = {{0, 0, 1, -1}, {0, 128, 1, -1}};
     for (int i = 0; i < 4; i++) {
-        ZoneWall w = {int16_t(WallVisible | WallTopEdge | WallBotEdge),
+        ZoneWall w = {int16_t(WALL_VISIBLE | WALL_TOPEDGE | WALL_BOTEDGE),
                       int16_t(i),
                       int16_t((i + 1) % 4),
                       128,

@@ -40,7 +40,7 @@ TEST(Source, NamesIndicesForwardReferencesAndDefaults) {
     EXPECT_EQ(z.Points[1].Y, -5);
     ASSERT_EQ(z.Walls.size(), 2u);
     const ZoneWall& w = z.Walls[0];
-    EXPECT_EQ(w.Flags, WallVisible | WallTopEdge);
+    EXPECT_EQ(w.Flags, WALL_VISIBLE | WALL_TOPEDGE);
     EXPECT_EQ(w.Point1, 0);
     EXPECT_EQ(w.Point2, 1);
     EXPECT_EQ(w.Texture, 1);
@@ -62,12 +62,12 @@ TEST(Source, NamesIndicesForwardReferencesAndDefaults) {
     EXPECT_EQ(z.Floors[0].Texture, 0);
     EXPECT_EQ(z.Floors[0].Effect, -1);
     ASSERT_EQ(z.Effects.size(), 1u);
-    EXPECT_EQ(z.Effects[0].Flags, EffectHMove | 0x100u);
-    EXPECT_EQ(z.Effects[0].Params[GroupHMove + 3], -4);
-    EXPECT_EQ(z.Effects[0].Params[GroupTexMove], 0);
-    EXPECT_EQ(names.Names[KindWall][0], "w");
-    EXPECT_EQ(names.Names[KindWall][1], "");
-    EXPECT_EQ(names.Lines[KindFloor][0], 9);
+    EXPECT_EQ(z.Effects[0].Flags, EFFECT_HMOVE | 0x100u);
+    EXPECT_EQ(z.Effects[0].Params[GROUP_HMOVE + 3], -4);
+    EXPECT_EQ(z.Effects[0].Params[GROUP_TEXMOVE], 0);
+    EXPECT_EQ(names.Names[KIND_WALL][0], "w");
+    EXPECT_EQ(names.Names[KIND_WALL][1], "");
+    EXPECT_EQ(names.Lines[KIND_FLOOR][0], 9);
     // Windows line ends and a leading UTF-8 mark are fine.
     Zone crlf = parse_ok("\xEF\xBB\xBFpoint X=1 Y=2\r\npoint X=3 Y=4\r\n");
     EXPECT_EQ(crlf.Points.size(), 2u);
@@ -197,7 +197,7 @@ TEST(Source, TheDocumentedExampleBuilds) {
     Zone z = parse_ok(doc.substr(begin, end - begin), &names);
     EXPECT_EQ(z.Textures.size(), 5u);
     EXPECT_EQ(z.Walls.size(), 9u);
-    EXPECT_EQ(names.Names[KindWall][5], "door");
+    EXPECT_EQ(names.Names[KIND_WALL][5], "door");
     EXPECT_EQ(z.Walls[5].Effect, 0);
     std::vector<uint8_t> bytes = zone_bytes(z);
     std::vector<Finding> notes;

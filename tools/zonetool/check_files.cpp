@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr long long PaletteBytes = 4864;
+constexpr long long PALETTE_BYTES = 4864;
 
 std::string lower(std::string s) {
     for (char& c : s)
@@ -34,12 +34,12 @@ int16_t header_word(const uint8_t* h, int at) {
 std::string subject(const ZoneNames* names, const Zone& zone, size_t i) {
     std::string s = "texture " + std::to_string(i);
     std::string file = in_quotes(name_text(zone.Textures[i].Name));
-    if (names && i < names->Names[KindTexture].size() && !names->Names[KindTexture][i].empty())
-        s += " " + in_quotes(names->Names[KindTexture][i]) + " (" + file + ")";
+    if (names && i < names->Names[KIND_TEXTURE].size() && !names->Names[KIND_TEXTURE][i].empty())
+        s += " " + in_quotes(names->Names[KIND_TEXTURE][i]) + " (" + file + ")";
     else
         s += " " + file;
-    if (names && i < names->Lines[KindTexture].size())
-        s = "line " + std::to_string(names->Lines[KindTexture][i]) + ": " + s;
+    if (names && i < names->Lines[KIND_TEXTURE].size())
+        s = "line " + std::to_string(names->Lines[KIND_TEXTURE][i]) + ": " + s;
     return s;
 }
 
@@ -63,11 +63,11 @@ std::vector<Uses> texture_uses(const Zone& zone) {
     std::vector<bool> floor_drawn(zone.Floors.size(), false);
     for (size_t i = 0; i < zone.Walls.size(); i++) {
         const ZoneWall& w = zone.Walls[i];
-        if ((w.Flags & WallVisible) && ok(w.Texture))
+        if ((w.Flags & WALL_VISIBLE) && ok(w.Texture))
             add_use(&uses[size_t(w.Texture)].FirstWall, &uses[size_t(w.Texture)].Walls, int(i));
-        if ((w.Flags & WallTopEdge) && w.TopFloor >= 0 && size_t(w.TopFloor) < zone.Floors.size())
+        if ((w.Flags & WALL_TOPEDGE) && w.TopFloor >= 0 && size_t(w.TopFloor) < zone.Floors.size())
             floor_drawn[size_t(w.TopFloor)] = true;
-        if ((w.Flags & WallBotEdge) && w.BotFloor >= 0 && size_t(w.BotFloor) < zone.Floors.size())
+        if ((w.Flags & WALL_BOTEDGE) && w.BotFloor >= 0 && size_t(w.BotFloor) < zone.Floors.size())
             floor_drawn[size_t(w.BotFloor)] = true;
     }
     for (size_t i = 0; i < zone.Floors.size(); i++)
@@ -94,7 +94,7 @@ void check_palette(const Zone& zone, const ZoneNames* names, const std::string& 
                                    ? "line " + std::to_string(names->PlayerLine) + ": player"
                                    : "player";
     auto report = [&](const std::string& text) {
-        out->push_back({player, text, FindingPlayer, -1});
+        out->push_back({player, text, FINDING_PLAYER, -1});
     };
     if (!name_terminated(zone.PaletteName)) {
         report("PaletteName has no terminating zero in its 16 bytes; the editor cuts it to 15 "
@@ -110,7 +110,7 @@ void check_palette(const Zone& zone, const ZoneNames* names, const std::string& 
     if (!f.Found)
         report("the palette file " + in_quotes(name) + " is not in " + dir_text(dir) +
                "; the engine stops with \"Cannot open PAL file!\"");
-    else if (f.Size < PaletteBytes)
+    else if (f.Size < PALETTE_BYTES)
         report("the palette file " + in_quotes(name) + " is " + std::to_string(f.Size) +
                " bytes, short of the 4,864 of a palette with its 16 shade tables; the engine "
                "leaves the rest black");
@@ -155,7 +155,7 @@ void check_texture_files(const Zone& zone, const ZoneNames* names, const std::st
     std::vector<Uses> uses = texture_uses(zone);
     for (size_t i = 0; i < zone.Textures.size(); i++) {
         auto report = [&](const std::string& text) {
-            out->push_back({subject(names, zone, i), text, KindTexture, int(i)});
+            out->push_back({subject(names, zone, i), text, KIND_TEXTURE, int(i)});
         };
         const uint8_t* name = zone.Textures[i].Name;
         if (!name_terminated(name)) {

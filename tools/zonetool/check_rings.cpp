@@ -109,11 +109,11 @@ bool faces_nothing(const Edge& g) {
 
 } // namespace
 
-std::vector<std::vector<int>> outward_rings(const Zone& zone) {
+std::vector<WallRing> outward_rings(const Zone& zone) {
     collect_edges(zone);
     std::vector<int> next(Edges.size()), state(Edges.size(), 0); // 1 on the walk, 2 done
     for (size_t e = 0; e < Edges.size(); e++) next[e] = next_edge(int(e));
-    std::vector<std::vector<int>> rings;
+    std::vector<WallRing> rings;
     for (size_t start = 0; start < Edges.size(); start++) {
         std::vector<int> walk;
         int e = int(start);
@@ -134,18 +134,28 @@ std::vector<std::vector<int>> outward_rings(const Zone& zone) {
                 // With it, every wall that joins the same two places the same way: the walk
                 // cannot tell such walls apart (an opening and the wall above it, or a wall
                 // of the room next door laid on this one's edge).
-                std::vector<int> walls;
-                for (int r : ring)
+                WallRing found;
+                found.Own = -1;
+                for (int r : ring) {
+                    int along = 0;
                     for (int c : Leaving[size_t(Edges[size_t(r)].From)])
-                        if (Edges[size_t(c)].To == Edges[size_t(r)].To)
-                            walls.push_back(Edges[size_t(c)].Wall);
-                std::sort(walls.begin(), walls.end());
-                walls.erase(std::unique(walls.begin(), walls.end()), walls.end());
-                rings.push_back(walls);
+                        if (Edges[size_t(c)].To == Edges[size_t(r)].To) {
+                            found.Walls.push_back(Edges[size_t(c)].Wall);
+                            along++;
+                        }
+                    if (along == 1 && (found.Own < 0 || Edges[size_t(r)].Wall < found.Own))
+                        found.Own = Edges[size_t(r)].Wall;
+                }
+                std::sort(found.Walls.begin(), found.Walls.end());
+                found.Walls.erase(std::unique(found.Walls.begin(), found.Walls.end()),
+                                  found.Walls.end());
+                if (found.Own < 0) found.Own = found.Walls[0];
+                rings.push_back(found);
             }
         }
         for (int w : walk) state[size_t(w)] = 2;
     }
-    std::sort(rings.begin(), rings.end());
+    std::sort(rings.begin(), rings.end(),
+              [](const WallRing& a, const WallRing& b) { return a.Walls < b.Walls; });
     return rings;
 }

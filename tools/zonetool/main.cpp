@@ -166,7 +166,7 @@ int command_check(const std::vector<std::string>& args) {
             return 1;
         }
         size_t size = zone_bytes(zone).size();
-        if (size > size_t(EngineReadLimit))
+        if (size > size_t(ENGINE_READ_LIMIT))
             findings.push_back({"zone", "its file is " + std::to_string(size) +
                                             " bytes and the engine reads only the first 4,096, "
                                             "so it rejects the zone (\"Bad zone file format!\")"});

@@ -72,9 +72,9 @@ bool tokenize(const std::string& line, std::vector<Token>* tokens) {
         } else if (c == '#') {
             break;
         } else if (c == '=' || c == ',' || c == '|') {
-            tokens->push_back({c == '='   ? TokEquals
-                               : c == ',' ? TokComma
-                                          : TokBar,
+            tokens->push_back({c == '='   ? TOK_EQUALS
+                               : c == ',' ? TOK_COMMA
+                                          : TOK_BAR,
                                std::string(1, c), column});
             i++;
         } else if (c == '"') {
@@ -111,11 +111,11 @@ bool tokenize(const std::string& line, std::vector<Token>* tokens) {
                     return false;
                 }
             }
-            tokens->push_back({TokString, bytes, column});
+            tokens->push_back({TOK_STRING, bytes, column});
         } else {
             size_t start = i;
             while (i < line.size() && word_char(line[i])) i++;
-            tokens->push_back({TokWord, line.substr(start, i - start), column});
+            tokens->push_back({TOK_WORD, line.substr(start, i - start), column});
         }
     }
     return true;
@@ -124,7 +124,7 @@ bool tokenize(const std::string& line, std::vector<Token>* tokens) {
 // Integer in decimal (optionally signed) or 0x hexadecimal, within [low, high].
 bool parse_integer(const Token& tok, int64_t low, int64_t high, const char* range, int64_t* value) {
     const std::string& s = tok.Text;
-    bool ok = tok.Type == TokWord && !s.empty();
+    bool ok = tok.Type == TOK_WORD && !s.empty();
     int64_t v = 0;
     size_t i = 0;
     bool negative = false;
@@ -181,7 +181,7 @@ bool parse_fixed(const Token& tok, int32_t* out) {
         for (i++; i < s.size() && s[i] >= '0' && s[i] <= '9'; i++, digits++)
             if (scale < 1000000000000ULL) frac = frac * 10 + uint64_t(s[i] - '0'), scale *= 10;
     }
-    if (tok.Type != TokWord || digits == 0 || i != s.size()) {
+    if (tok.Type != TOK_WORD || digits == 0 || i != s.size()) {
         error(tok.Column, "\"" + tok.Text + "\" is not a number");
         return false;
     }

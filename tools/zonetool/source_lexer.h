@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum TokenType { TokWord, TokString, TokEquals, TokComma, TokBar };
+enum TokenType { TOK_WORD, TOK_STRING, TOK_EQUALS, TOK_COMMA, TOK_BAR };
 
 struct Token {
     TokenType Type;

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-const char ChunkTags[ChunkCount] = {'P', 'T', 'V', 'E', 'F', 'W', 'O'};
-const int ChunkRecordWords[ChunkCount] = {13, 8, 2, 22, 4, 11, 5};
-const char* const KindNames[KindCount] = {"texture", "point", "effect", "floor", "wall", "object"};
-const int EditorCapacity[KindCount] = {50, 100, 50, 50, 50, 50};
+const char ChunkTags[CHUNK_COUNT] = {'P', 'T', 'V', 'E', 'F', 'W', 'O'};
+const int ChunkRecordWords[CHUNK_COUNT] = {13, 8, 2, 22, 4, 11, 5};
+const char* const KindNames[KIND_COUNT] = {"texture", "point", "effect", "floor", "wall", "object"};
+const int EditorCapacity[KIND_COUNT] = {50, 100, 50, 50, 50, 50};
 
 void zone_init(Zone* zone) {
     for (bool& has : zone->HasChunk) has = true;
@@ -27,17 +27,17 @@ void zone_init(Zone* zone) {
 
 int zone_count(const Zone& zone, RecordKind kind) {
     switch (kind) {
-    case KindTexture:
+    case KIND_TEXTURE:
         return int(zone.Textures.size());
-    case KindPoint:
+    case KIND_POINT:
         return int(zone.Points.size());
-    case KindEffect:
+    case KIND_EFFECT:
         return int(zone.Effects.size());
-    case KindFloor:
+    case KIND_FLOOR:
         return int(zone.Floors.size());
-    case KindWall:
+    case KIND_WALL:
         return int(zone.Walls.size());
-    case KindObject:
+    case KIND_OBJECT:
         return int(zone.Objects.size());
     default:
         return 0;

@@ -6,42 +6,50 @@
 #include <string>
 #include <vector>
 
-constexpr uint16_t ZoneSignature = 0x435A;
-constexpr int EngineReadLimit = 4096; // bytes the engine reads from a zone file
+constexpr uint16_t ZONE_SIGNATURE = 0x435A;
+constexpr int ENGINE_READ_LIMIT = 4096; // bytes the engine reads from a zone file
 
 // Chunk kinds in the order a zone file holds them.
 enum ChunkKind {
-    ChunkPlayer,
-    ChunkTextures,
-    ChunkPoints,
-    ChunkEffects,
-    ChunkFloors,
-    ChunkWalls,
-    ChunkObjects,
-    ChunkCount
+    CHUNK_PLAYER,
+    CHUNK_TEXTURES,
+    CHUNK_POINTS,
+    CHUNK_EFFECTS,
+    CHUNK_FLOORS,
+    CHUNK_WALLS,
+    CHUNK_OBJECTS,
+    CHUNK_COUNT
 };
-extern const char ChunkTags[ChunkCount];       // 'P', 'T', 'V', 'E', 'F', 'W', 'O'
-extern const int ChunkRecordWords[ChunkCount]; // 'P': 13 words in all; others per record
+extern const char ChunkTags[CHUNK_COUNT];       // 'P', 'T', 'V', 'E', 'F', 'W', 'O'
+extern const int ChunkRecordWords[CHUNK_COUNT]; // 'P': 13 words in all; others per record
 
 // Record kinds that carry an index (everything but the player).
-enum RecordKind { KindTexture, KindPoint, KindEffect, KindFloor, KindWall, KindObject, KindCount };
-extern const char* const KindNames[KindCount]; // "texture", "point", ...
-extern const int EditorCapacity[KindCount];    // the editor's table sizes
+enum RecordKind {
+    KIND_TEXTURE,
+    KIND_POINT,
+    KIND_EFFECT,
+    KIND_FLOOR,
+    KIND_WALL,
+    KIND_OBJECT,
+    KIND_COUNT
+};
+extern const char* const KindNames[KIND_COUNT]; // "texture", "point", ...
+extern const int EditorCapacity[KIND_COUNT];    // the editor's table sizes
 
 // Flag bits.
-constexpr uint16_t WallVisible = 0x01, WallMasked = 0x02, WallTopEdge = 0x04, WallBotEdge = 0x08,
-                   WallSkyWall = 0x10;
-constexpr uint16_t FloorVisible = 0x01;
-constexpr uint32_t EffectTexMove = 0x01, EffectFading = 0x02, EffectTopMove = 0x10,
-                   EffectBotMove = 0x20, EffectHMove = 0x40;
+constexpr uint16_t WALL_VISIBLE = 0x01, WALL_MASKED = 0x02, WALL_TOPEDGE = 0x04,
+                   WALL_BOTEDGE = 0x08, WALL_SKYWALL = 0x10;
+constexpr uint16_t FLOOR_VISIBLE = 0x01;
+constexpr uint32_t EFFECT_TEXMOVE = 0x01, EFFECT_FADING = 0x02, EFFECT_TOPMOVE = 0x10,
+                   EFFECT_BOTMOVE = 0x20, EFFECT_HMOVE = 0x40;
 
 // Effect parameter groups: index of the first of four parameters in Params.
 enum EffectGroup {
-    GroupTexMove = 0,
-    GroupTopMove = 4,
-    GroupBotMove = 8,
-    GroupHMove = 12,
-    GroupFading = 16
+    GROUP_TEXMOVE = 0,
+    GROUP_TOPMOVE = 4,
+    GROUP_BOTMOVE = 8,
+    GROUP_HMOVE = 12,
+    GROUP_FADING = 16
 };
 
 struct ZoneTexture {
@@ -72,7 +80,7 @@ struct ZoneObject {
 };
 
 struct Zone {
-    bool HasChunk[ChunkCount];
+    bool HasChunk[CHUNK_COUNT];
     int16_t Reserved; // the 'P' chunk's second word
     int16_t X, Y, Height;
     uint8_t PaletteName[16];
@@ -100,8 +108,8 @@ std::string fixed_text(int32_t value);
 // Names and source lines of the records of each kind, by index ("" for no name), for
 // messages about a zone that was read from a source.
 struct ZoneNames {
-    std::vector<std::string> Names[KindCount];
-    std::vector<int> Lines[KindCount];
+    std::vector<std::string> Names[KIND_COUNT];
+    std::vector<int> Lines[KIND_COUNT];
     int PlayerLine; // 0 when the source has no player line
 };
 

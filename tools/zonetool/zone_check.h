@@ -32,9 +32,15 @@ void check_zone(const Zone& zone, const ZoneNames* names, const std::string& dir
 // Rings of walls turned inside out: each a closed ring of walls that all face away from
 // the region they enclose (the ring runs counter-clockwise, X east and Y north), at least
 // one of them facing the empty map (a ray straight out of its face meets no wall, or
-// meets the first from behind), so that the ring is no pillar standing in a room. The
-// walls of each ring in ascending order; the rings in ascending order of their walls.
-std::vector<std::vector<int>> outward_rings(const Zone& zone);
+// meets the first from behind), so that the ring is no pillar standing in a room.
+struct WallRing {
+    // The ring's walls in ascending order, with every other wall that joins the same two
+    // places the same way as one of them (a walk round the ring cannot tell them apart).
+    std::vector<int> Walls;
+    int Own; // the first wall that no other wall lies along (the first wall when none)
+};
+// The rings in ascending order of their walls.
+std::vector<WallRing> outward_rings(const Zone& zone);
 
 // Checks a zone file given as bytes: its layout (as the editor and the engine walk it),
 // the engine's 4,096-byte limit and then its records. Returns false, with *error set,

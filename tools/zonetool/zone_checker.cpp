@@ -3,10 +3,10 @@
 
 #include "zone_check.h"
 
-static_assert(int(CHECKED_TEXTURE) == KindTexture && int(CHECKED_POINT) == KindPoint &&
-                  int(CHECKED_EFFECT) == KindEffect && int(CHECKED_FLOOR) == KindFloor &&
-                  int(CHECKED_WALL) == KindWall && int(CHECKED_OBJECT) == KindObject &&
-                  int(CHECKED_PLAYER) == FindingPlayer,
+static_assert(int(CHECKED_TEXTURE) == KIND_TEXTURE && int(CHECKED_POINT) == KIND_POINT &&
+                  int(CHECKED_EFFECT) == KIND_EFFECT && int(CHECKED_FLOOR) == KIND_FLOOR &&
+                  int(CHECKED_WALL) == KIND_WALL && int(CHECKED_OBJECT) == KIND_OBJECT &&
+                  int(CHECKED_PLAYER) == FINDING_PLAYER,
               "the kinds of zone_checker.h are zonetool's");
 
 bool check_zone_file(const uint8_t* data, size_t size, const std::string& dir,

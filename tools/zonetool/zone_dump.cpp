@@ -24,20 +24,21 @@ std::string flags_text(uint32_t flags, const char* const* names, const uint32_t*
 
 std::string wall_flags(int16_t flags) {
     static const char* const names[] = {"Visible", "Masked", "TopEdge", "BotEdge", "SkyWall"};
-    static const uint32_t bits[] = {WallVisible, WallMasked, WallTopEdge, WallBotEdge, WallSkyWall};
+    static const uint32_t bits[] = {WALL_VISIBLE, WALL_MASKED, WALL_TOPEDGE, WALL_BOTEDGE,
+                                    WALL_SKYWALL};
     return flags_text(uint16_t(flags), names, bits, 5);
 }
 
 std::string floor_flags(int16_t flags) {
     static const char* const names[] = {"Visible"};
-    static const uint32_t bits[] = {FloorVisible};
+    static const uint32_t bits[] = {FLOOR_VISIBLE};
     return flags_text(uint16_t(flags), names, bits, 1);
 }
 
 std::string effect_flags(uint32_t flags) {
     static const char* const names[] = {"TexMove", "Fading", "TopMove", "BotMove", "HMove"};
-    static const uint32_t bits[] = {EffectTexMove, EffectFading, EffectTopMove, EffectBotMove,
-                                    EffectHMove};
+    static const uint32_t bits[] = {EFFECT_TEXMOVE, EFFECT_FADING, EFFECT_TOPMOVE, EFFECT_BOTMOVE,
+                                    EFFECT_HMOVE};
     return flags_text(flags, names, bits, 5);
 }
 

@@ -15,7 +15,7 @@ std::string tag_text(int kind) {
 }
 
 int chunk_of_tag(uint16_t word) {
-    for (int k = 0; k < ChunkCount; k++)
+    for (int k = 0; k < CHUNK_COUNT; k++)
         if (word == uint16_t(ChunkTags[k])) return k;
     return -1;
 }
@@ -42,20 +42,20 @@ void note(const std::string& subject, const std::string& text) {
 
 void read_record(int kind, Zone* zone) {
     switch (kind) {
-    case ChunkTextures: {
+    case CHUNK_TEXTURES: {
         ZoneTexture t;
         read_name(t.Name);
         zone->Textures.push_back(t);
         break;
     }
-    case ChunkPoints: {
+    case CHUNK_POINTS: {
         ZonePoint p;
         p.X = read_word();
         p.Y = read_word();
         zone->Points.push_back(p);
         break;
     }
-    case ChunkEffects: {
+    case CHUNK_EFFECTS: {
         ZoneEffect e;
         uint16_t lo = uint16_t(read_word());
         uint16_t hi = uint16_t(read_word());
@@ -64,7 +64,7 @@ void read_record(int kind, Zone* zone) {
         zone->Effects.push_back(e);
         break;
     }
-    case ChunkFloors: {
+    case CHUNK_FLOORS: {
         ZoneFloor f;
         f.Flags = read_word();
         f.Height = read_word();
@@ -73,7 +73,7 @@ void read_record(int kind, Zone* zone) {
         zone->Floors.push_back(f);
         break;
     }
-    case ChunkWalls: {
+    case CHUNK_WALLS: {
         ZoneWall w;
         w.Flags = read_word();
         w.Point1 = read_word();
@@ -90,7 +90,7 @@ void read_record(int kind, Zone* zone) {
         zone->Walls.push_back(w);
         break;
     }
-    case ChunkObjects: {
+    case CHUNK_OBJECTS: {
         ZoneObject o;
         o.Spare = read_word();
         o.Point = read_word();
@@ -105,22 +105,22 @@ void read_record(int kind, Zone* zone) {
 
 void clear_kind(int kind, Zone* zone) {
     switch (kind) {
-    case ChunkTextures:
+    case CHUNK_TEXTURES:
         zone->Textures.clear();
         break;
-    case ChunkPoints:
+    case CHUNK_POINTS:
         zone->Points.clear();
         break;
-    case ChunkEffects:
+    case CHUNK_EFFECTS:
         zone->Effects.clear();
         break;
-    case ChunkFloors:
+    case CHUNK_FLOORS:
         zone->Floors.clear();
         break;
-    case ChunkWalls:
+    case CHUNK_WALLS:
         zone->Walls.clear();
         break;
-    case ChunkObjects:
+    case CHUNK_OBJECTS:
         zone->Objects.clear();
         break;
     }
@@ -128,14 +128,14 @@ void clear_kind(int kind, Zone* zone) {
 
 // The engine's verdict on a position that lies inside the bytes it reads.
 std::string engine_part(size_t offset) {
-    return offset < size_t(EngineReadLimit)
+    return offset < size_t(ENGINE_READ_LIMIT)
                ? "; the engine rejects the zone (\"Bad zone file format!\")"
                : "";
 }
 
 void read_chunk(int kind, size_t tag_at, Zone* zone) {
     std::string subject = tag_text(kind) + " at " + byte_position(tag_at);
-    if (kind == ChunkPlayer) {
+    if (kind == CHUNK_PLAYER) {
         zone->Reserved = read_word();
         zone->X = read_word();
         zone->Y = read_word();
@@ -189,7 +189,7 @@ std::string byte_position(size_t offset) {
 }
 
 bool read_zone(const uint8_t* data, size_t size, Zone* zone, std::vector<Finding>* notes) {
-    if (size < 2 || data[0] != (ZoneSignature & 0xFF) || data[1] != ZoneSignature >> 8)
+    if (size < 2 || data[0] != (ZONE_SIGNATURE & 0xFF) || data[1] != ZONE_SIGNATURE >> 8)
         return false;
     Data = data;
     Size = size;
@@ -202,7 +202,7 @@ bool read_zone(const uint8_t* data, size_t size, Zone* zone, std::vector<Finding
     std::memset(zone->PaletteName, 0, sizeof zone->PaletteName);
     zone->X = zone->Y = zone->Height = 0;
 
-    int order[ChunkCount * 4];
+    int order[CHUNK_COUNT * 4];
     int seen = 0;
     size_t unknown_from = 0, unknown_words = 0;
     auto flush_unknown = [&]() {
@@ -239,9 +239,9 @@ bool read_zone(const uint8_t* data, size_t size, Zone* zone, std::vector<Finding
         note("file",
              "it ends with an odd byte at " + byte_position(Pos) + ", which both readers ignore");
 
-    for (int k = 0; k < ChunkCount; k++) {
+    for (int k = 0; k < CHUNK_COUNT; k++) {
         if (zone->HasChunk[k]) continue;
-        if (k == ChunkPlayer)
+        if (k == CHUNK_PLAYER)
             note("file", "the 'P' chunk is missing: the engine rejects the zone (\"Bad zone "
                          "file format!\") and the editor keeps the player start and palette it "
                          "held");
@@ -259,19 +259,19 @@ bool read_zone(const uint8_t* data, size_t size, Zone* zone, std::vector<Finding
 }
 
 std::string engine_walk(const uint8_t* data, size_t size) {
-    size_t bytes = size < size_t(EngineReadLimit) ? size : size_t(EngineReadLimit);
+    size_t bytes = size < size_t(ENGINE_READ_LIMIT) ? size : size_t(ENGINE_READ_LIMIT);
     size_t words = bytes / 2;
     auto word = [&](size_t i) { return uint16_t(data[2 * i] | data[2 * i + 1] << 8); };
-    if (words < 1 || word(0) != ZoneSignature) return "the file does not begin with 5Ah 43h";
+    if (words < 1 || word(0) != ZONE_SIGNATURE) return "the file does not begin with 5Ah 43h";
     bool has_player = false;
     size_t pos = 1;
     for (;;) {
         size_t start = pos;
-        for (int k = 0; k < ChunkCount; k++) {
+        for (int k = 0; k < CHUNK_COUNT; k++) {
             if (pos >= words || word(pos) != uint16_t(ChunkTags[k])) continue;
             std::string where = tag_text(k) + " at " + byte_position(2 * pos);
             size_t length;
-            if (k == ChunkPlayer) {
+            if (k == CHUNK_PLAYER) {
                 length = 13;
                 has_player = true;
             } else {

@@ -12,14 +12,14 @@
 // One thing worth telling about a zone: what it concerns ("wall 3", "file") and what
 // is wrong with it. Kind and Index name the record for programs that show it: a
 // RecordKind and the record's index (the first, when the finding is about several),
-// FindingPlayer for the player's line, -1 for the zone or the file as a whole.
+// FINDING_PLAYER for the player's line, -1 for the zone or the file as a whole.
 struct Finding {
     std::string Subject;
     std::string Text;
     int Kind = -1;
     int Index = -1;
 };
-constexpr int FindingPlayer = KindCount;
+constexpr int FINDING_PLAYER = KIND_COUNT;
 
 // Reads a whole zone file the way the editor does: one tag word at a time, other words
 // skipped, words missing at the end read as -1 (bytes as FFh). Records that lie wholly

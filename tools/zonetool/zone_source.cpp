@@ -20,16 +20,16 @@ struct Field {
 
 // Which reference field of which record a name is to be resolved into.
 enum RefField {
-    RefFloorTexture,
-    RefFloorEffect,
-    RefWallPoint1,
-    RefWallPoint2,
-    RefWallTexture,
-    RefWallEffect,
-    RefWallTopFloor,
-    RefWallBotFloor,
-    RefObjectPoint,
-    RefObjectTexture
+    REF_FLOOR_TEXTURE,
+    REF_FLOOR_EFFECT,
+    REF_WALL_POINT1,
+    REF_WALL_POINT2,
+    REF_WALL_TEXTURE,
+    REF_WALL_EFFECT,
+    REF_WALL_TOP_FLOOR,
+    REF_WALL_BOT_FLOOR,
+    REF_OBJECT_POINT,
+    REF_OBJECT_TEXTURE
 };
 
 struct PendingRef {
@@ -43,7 +43,7 @@ struct PendingRef {
 std::vector<SourceError>* Errors;
 int Line;
 std::vector<PendingRef> Pending;
-std::map<std::string, int> NameIndex[KindCount];
+std::map<std::string, int> NameIndex[KIND_COUNT];
 ZoneNames* Names;
 int PlayerLine;
 std::vector<bool> LengthGiven; // per wall
@@ -56,11 +56,11 @@ std::vector<int> WallColumns;  // per wall, where its line begins
 // points may then be off, and lengths are not computed).
 int LineKind;
 std::string LineName;
-std::set<std::string> LostNames[KindCount];
+std::set<std::string> LostNames[KIND_COUNT];
 std::set<std::string> LostAnyKind;
 bool PointsLost;
 
-constexpr size_t MaxErrors = 50;
+constexpr size_t MAX_ERRORS = 50;
 
 void error(int column, const std::string& text) {
     source_error(column, text);
@@ -74,7 +74,7 @@ std::string a_kind(const char* what) {
 // ---- fields of one record line ------------------------------------------------------
 
 struct Record {
-    RecordKind Kind; // KindCount for the player
+    RecordKind Kind; // KIND_COUNT for the player
     const char* What;
     int Column;
     std::vector<Field> Fields;
@@ -134,17 +134,17 @@ struct FlagName {
     const char* Name;
     uint32_t Bit;
 };
-const FlagName WallFlags[] = {{"Visible", WallVisible},
-                              {"Masked", WallMasked},
-                              {"TopEdge", WallTopEdge},
-                              {"BotEdge", WallBotEdge},
-                              {"SkyWall", WallSkyWall}};
-const FlagName FloorFlags[] = {{"Visible", FloorVisible}};
-const FlagName EffectFlags[] = {{"TexMove", EffectTexMove},
-                                {"Fading", EffectFading},
-                                {"TopMove", EffectTopMove},
-                                {"BotMove", EffectBotMove},
-                                {"HMove", EffectHMove}};
+const FlagName WallFlags[] = {{"Visible", WALL_VISIBLE},
+                              {"Masked", WALL_MASKED},
+                              {"TopEdge", WALL_TOPEDGE},
+                              {"BotEdge", WALL_BOTEDGE},
+                              {"SkyWall", WALL_SKYWALL}};
+const FlagName FloorFlags[] = {{"Visible", FLOOR_VISIBLE}};
+const FlagName EffectFlags[] = {{"TexMove", EFFECT_TEXMOVE},
+                                {"Fading", EFFECT_FADING},
+                                {"TopMove", EFFECT_TOPMOVE},
+                                {"BotMove", EFFECT_BOTMOVE},
+                                {"HMove", EFFECT_HMOVE}};
 
 template <size_t N>
 void take_flags(Record* r, const FlagName (&names)[N], uint32_t max, uint32_t* out) {
@@ -158,9 +158,9 @@ void take_flags(Record* r, const FlagName (&names)[N], uint32_t max, uint32_t* o
     for (const Token& t : f->Items) {
         bool found = false;
         for (const FlagName& n : names)
-            if (t.Type == TokWord && same_word(t.Text, n.Name)) flags |= n.Bit, found = true;
+            if (t.Type == TOK_WORD && same_word(t.Text, n.Name)) flags |= n.Bit, found = true;
         if (found) continue;
-        if (t.Type == TokWord && !t.Text.empty() && t.Text[0] >= '0' && t.Text[0] <= '9') {
+        if (t.Type == TOK_WORD && !t.Text.empty() && t.Text[0] >= '0' && t.Text[0] <= '9') {
             int64_t v;
             if (parse_integer(t, 0, max,
                               max == 0xFFFF ? "range of a 16-bit flag word (0 to 0xFFFF)"
@@ -191,13 +191,13 @@ void take_ref(Record* r, const char* name, RecordKind target, RefField which, in
     }
     const Token* t = single_item(f);
     if (!t) return;
-    if (t->Type == TokWord && t->Text == "-") {
+    if (t->Type == TOK_WORD && t->Text == "-") {
         *out = -1;
-    } else if (t->Type == TokWord && !t->Text.empty() &&
+    } else if (t->Type == TOK_WORD && !t->Text.empty() &&
                (t->Text[0] == '-' || t->Text[0] == '+' ||
                 (t->Text[0] >= '0' && t->Text[0] <= '9'))) {
         parse_word16(*t, out);
-    } else if (t->Type == TokWord && valid_name(t->Text)) {
+    } else if (t->Type == TOK_WORD && valid_name(t->Text)) {
         Pending.push_back({which, index, target, t->Text, Line, t->Column});
     } else {
         error(t->Column, std::string(name) + " takes the name or index of " +
@@ -239,7 +239,7 @@ bool room_for(const Zone& zone, RecordKind kind, int column) {
 
 void parse_record(Record* r, const std::string& name, int name_column, Zone* zone) {
     switch (r->Kind) {
-    case KindTexture: {
+    case KIND_TEXTURE: {
         if (!room_for(*zone, r->Kind, r->Column)) return;
         ZoneTexture t;
         std::memset(t.Name, 0, 16);
@@ -247,7 +247,7 @@ void parse_record(Record* r, const std::string& name, int name_column, Zone* zon
         zone->Textures.push_back(t);
         break;
     }
-    case KindPoint: {
+    case KIND_POINT: {
         if (!room_for(*zone, r->Kind, r->Column)) return;
         ZonePoint p = {0, 0};
         take_required_word(r, "X", &p.X);
@@ -255,22 +255,22 @@ void parse_record(Record* r, const std::string& name, int name_column, Zone* zon
         zone->Points.push_back(p);
         break;
     }
-    case KindEffect: {
+    case KIND_EFFECT: {
         if (!room_for(*zone, r->Kind, r->Column)) return;
         ZoneEffect e;
         std::memset(&e, 0, sizeof e);
         take_flags(r, EffectFlags, 0xFFFFFFFFu, &e.Flags);
         const char* moves = "value, minimum, maximum, delta";
-        take_group(r, "TexMove", e.Params + GroupTexMove,
+        take_group(r, "TexMove", e.Params + GROUP_TEXMOVE,
                    "first value, first delta, second value, second delta");
-        take_group(r, "TopMove", e.Params + GroupTopMove, moves);
-        take_group(r, "BotMove", e.Params + GroupBotMove, moves);
-        take_group(r, "HMove", e.Params + GroupHMove, moves);
-        take_group(r, "Fading", e.Params + GroupFading, moves);
+        take_group(r, "TopMove", e.Params + GROUP_TOPMOVE, moves);
+        take_group(r, "BotMove", e.Params + GROUP_BOTMOVE, moves);
+        take_group(r, "HMove", e.Params + GROUP_HMOVE, moves);
+        take_group(r, "Fading", e.Params + GROUP_FADING, moves);
         zone->Effects.push_back(e);
         break;
     }
-    case KindFloor: {
+    case KIND_FLOOR: {
         if (!room_for(*zone, r->Kind, r->Column)) return;
         ZoneFloor f = {0, 0, -1, -1};
         int index = int(zone->Floors.size());
@@ -278,26 +278,26 @@ void parse_record(Record* r, const std::string& name, int name_column, Zone* zon
         take_flags(r, FloorFlags, 0xFFFF, &flags);
         f.Flags = int16_t(uint16_t(flags));
         take_word(r, "Height", &f.Height);
-        take_ref(r, "Texture", KindTexture, RefFloorTexture, index, &f.Texture, false);
-        take_ref(r, "Effect", KindEffect, RefFloorEffect, index, &f.Effect, false);
+        take_ref(r, "Texture", KIND_TEXTURE, REF_FLOOR_TEXTURE, index, &f.Texture, false);
+        take_ref(r, "Effect", KIND_EFFECT, REF_FLOOR_EFFECT, index, &f.Effect, false);
         zone->Floors.push_back(f);
         break;
     }
-    case KindWall: {
+    case KIND_WALL: {
         if (!room_for(*zone, r->Kind, r->Column)) return;
         ZoneWall w = {0, -1, -1, 128, 0, 0, -1, -1, -1, -1};
         int index = int(zone->Walls.size());
         uint32_t flags = 0;
         take_flags(r, WallFlags, 0xFFFF, &flags);
         w.Flags = int16_t(uint16_t(flags));
-        take_ref(r, "Point1", KindPoint, RefWallPoint1, index, &w.Point1, true);
-        take_ref(r, "Point2", KindPoint, RefWallPoint2, index, &w.Point2, true);
+        take_ref(r, "Point1", KIND_POINT, REF_WALL_POINT1, index, &w.Point1, true);
+        take_ref(r, "Point2", KIND_POINT, REF_WALL_POINT2, index, &w.Point2, true);
         take_word(r, "Top", &w.Top);
         take_word(r, "Bot", &w.Bot);
-        take_ref(r, "Texture", KindTexture, RefWallTexture, index, &w.Texture, false);
-        take_ref(r, "Effect", KindEffect, RefWallEffect, index, &w.Effect, false);
-        take_ref(r, "TopFloor", KindFloor, RefWallTopFloor, index, &w.TopFloor, false);
-        take_ref(r, "BotFloor", KindFloor, RefWallBotFloor, index, &w.BotFloor, false);
+        take_ref(r, "Texture", KIND_TEXTURE, REF_WALL_TEXTURE, index, &w.Texture, false);
+        take_ref(r, "Effect", KIND_EFFECT, REF_WALL_EFFECT, index, &w.Effect, false);
+        take_ref(r, "TopFloor", KIND_FLOOR, REF_WALL_TOP_FLOOR, index, &w.TopFloor, false);
+        take_ref(r, "BotFloor", KIND_FLOOR, REF_WALL_BOT_FLOOR, index, &w.BotFloor, false);
         // Length: computed once every reference is known, unless given here.
         Field* length = find_field(r, "Length");
         if (length)
@@ -307,15 +307,15 @@ void parse_record(Record* r, const std::string& name, int name_column, Zone* zon
         WallColumns.push_back(r->Column);
         break;
     }
-    case KindObject: {
+    case KIND_OBJECT: {
         if (!room_for(*zone, r->Kind, r->Column)) return;
         ZoneObject o = {0, -1, 0, 0, -1};
         int index = int(zone->Objects.size());
         take_word(r, "Spare", &o.Spare);
-        take_ref(r, "Point", KindPoint, RefObjectPoint, index, &o.Point, true);
+        take_ref(r, "Point", KIND_POINT, REF_OBJECT_POINT, index, &o.Point, true);
         take_word(r, "Height", &o.Height);
         take_word(r, "Angle", &o.Angle);
-        take_ref(r, "Texture", KindTexture, RefObjectTexture, index, &o.Texture, false);
+        take_ref(r, "Texture", KIND_TEXTURE, REF_OBJECT_TEXTURE, index, &o.Texture, false);
         zone->Objects.push_back(o);
         break;
     }
@@ -336,7 +336,7 @@ void parse_record(Record* r, const std::string& name, int name_column, Zone* zon
     add_name(r->Kind, name, name_column);
 }
 
-const char* const FieldLists[KindCount + 1] = {
+const char* const FieldLists[KIND_COUNT + 1] = {
     "Name",
     "X, Y",
     "Flags, TexMove, TopMove, BotMove, HMove, Fading",
@@ -370,21 +370,21 @@ void parse_line(const std::string& line, Zone* zone) {
     static const char* const kinds[] = {"texture", "point",  "effect", "floor",
                                         "wall",    "object", "player"};
     Record r;
-    r.Kind = KindCount;
+    r.Kind = KIND_COUNT;
     r.What = nullptr;
     r.Column = kind.Column;
-    for (int k = 0; k <= KindCount; k++)
-        if (kind.Type == TokWord && same_word(kind.Text, kinds[k])) {
+    for (int k = 0; k <= KIND_COUNT; k++)
+        if (kind.Type == TOK_WORD && same_word(kind.Text, kinds[k])) {
             r.Kind = RecordKind(k);
             r.What = kinds[k];
         }
     LineKind = r.What ? int(r.Kind) : -1;
-    if (tokens.size() > 1 && tokens[1].Type == TokWord &&
-        (tokens.size() == 2 || tokens[2].Type != TokEquals))
+    if (tokens.size() > 1 && tokens[1].Type == TOK_WORD &&
+        (tokens.size() == 2 || tokens[2].Type != TOK_EQUALS))
         LineName = tokens[1].Text;
     if (!tokens_ok) return;
     if (r.What == nullptr) {
-        std::vector<std::string> all(kinds, kinds + KindCount + 1);
+        std::vector<std::string> all(kinds, kinds + KIND_COUNT + 1);
         error(kind.Column, "unknown record kind \"" + kind.Text + "\"" +
                                suggestion(kind.Text, all) +
                                "; a line begins with player, texture, point, effect, floor, wall "
@@ -394,8 +394,8 @@ void parse_line(const std::string& line, Zone* zone) {
     size_t i = 1;
     std::string name;
     int name_column = 0;
-    if (i < tokens.size() && tokens[i].Type == TokWord &&
-        (i + 1 >= tokens.size() || tokens[i + 1].Type != TokEquals)) {
+    if (i < tokens.size() && tokens[i].Type == TOK_WORD &&
+        (i + 1 >= tokens.size() || tokens[i + 1].Type != TOK_EQUALS)) {
         name = tokens[i].Text;
         name_column = tokens[i].Column;
         if (!valid_name(name)) {
@@ -409,7 +409,7 @@ void parse_line(const std::string& line, Zone* zone) {
     std::vector<std::string> allowed = split_list(FieldLists[r.Kind]);
     while (i < tokens.size()) {
         const Token& t = tokens[i];
-        if (t.Type != TokWord || i + 1 >= tokens.size() || tokens[i + 1].Type != TokEquals) {
+        if (t.Type != TOK_WORD || i + 1 >= tokens.size() || tokens[i + 1].Type != TOK_EQUALS) {
             error(t.Column, "expected a field written as Name=value here");
             return;
         }
@@ -435,17 +435,17 @@ void parse_line(const std::string& line, Zone* zone) {
         i += 2;
         f.ValueColumn = i < tokens.size() ? tokens[i].Column : int(line.size()) + 1;
         for (;;) {
-            bool next_field = i + 1 < tokens.size() && tokens[i].Type == TokWord &&
-                              tokens[i + 1].Type == TokEquals;
+            bool next_field = i + 1 < tokens.size() && tokens[i].Type == TOK_WORD &&
+                              tokens[i + 1].Type == TOK_EQUALS;
             if (i >= tokens.size() || next_field ||
-                (tokens[i].Type != TokWord && tokens[i].Type != TokString)) {
+                (tokens[i].Type != TOK_WORD && tokens[i].Type != TOK_STRING)) {
                 error(i < tokens.size() ? tokens[i].Column : int(line.size()) + 1,
                       "a value is missing after " + f.Name + "=");
                 return;
             }
             f.Items.push_back(tokens[i++]);
-            if (i < tokens.size() && (tokens[i].Type == TokComma || tokens[i].Type == TokBar)) {
-                char sep = tokens[i].Type == TokComma ? ',' : '|';
+            if (i < tokens.size() && (tokens[i].Type == TOK_COMMA || tokens[i].Type == TOK_BAR)) {
+                char sep = tokens[i].Type == TOK_COMMA ? ',' : '|';
                 if (f.Separator != 0 && f.Separator != sep) f.Mixed = true;
                 f.Separator = sep;
                 i++;
@@ -462,25 +462,25 @@ void parse_line(const std::string& line, Zone* zone) {
 int16_t* ref_slot(Zone* zone, RefField which, int index) {
     size_t i = size_t(index);
     switch (which) {
-    case RefFloorTexture:
+    case REF_FLOOR_TEXTURE:
         return &zone->Floors[i].Texture;
-    case RefFloorEffect:
+    case REF_FLOOR_EFFECT:
         return &zone->Floors[i].Effect;
-    case RefWallPoint1:
+    case REF_WALL_POINT1:
         return &zone->Walls[i].Point1;
-    case RefWallPoint2:
+    case REF_WALL_POINT2:
         return &zone->Walls[i].Point2;
-    case RefWallTexture:
+    case REF_WALL_TEXTURE:
         return &zone->Walls[i].Texture;
-    case RefWallEffect:
+    case REF_WALL_EFFECT:
         return &zone->Walls[i].Effect;
-    case RefWallTopFloor:
+    case REF_WALL_TOP_FLOOR:
         return &zone->Walls[i].TopFloor;
-    case RefWallBotFloor:
+    case REF_WALL_BOT_FLOOR:
         return &zone->Walls[i].BotFloor;
-    case RefObjectPoint:
+    case REF_OBJECT_POINT:
         return &zone->Objects[i].Point;
-    case RefObjectTexture:
+    case REF_OBJECT_TEXTURE:
         return &zone->Objects[i].Texture;
     }
     return nullptr;
@@ -489,14 +489,14 @@ int16_t* ref_slot(Zone* zone, RefField which, int index) {
 } // namespace
 
 void source_error(int column, const std::string& text) {
-    if (Errors->size() < MaxErrors) Errors->push_back({Line, column, text});
+    if (Errors->size() < MAX_ERRORS) Errors->push_back({Line, column, text});
 }
 
 bool parse_zone_source(const std::string& text, Zone* zone, ZoneNames* names,
                        std::vector<SourceError>* errors) {
     ZoneNames own;
     Names = names ? names : &own;
-    for (int k = 0; k < KindCount; k++) {
+    for (int k = 0; k < KIND_COUNT; k++) {
         Names->Names[k].clear();
         Names->Lines[k].clear();
         NameIndex[k].clear();
@@ -523,19 +523,19 @@ bool parse_zone_source(const std::string& text, Zone* zone, ZoneNames* names,
         Line++;
         LineKind = -2;
         LineName.clear();
-        int counts[KindCount];
-        for (int k = 0; k < KindCount; k++) counts[k] = zone_count(*zone, RecordKind(k));
+        int counts[KIND_COUNT];
+        for (int k = 0; k < KIND_COUNT; k++) counts[k] = zone_count(*zone, RecordKind(k));
         const size_t errors_before = errors->size();
         parse_line(text.substr(start, end - start), zone);
         // A wall whose own line has a mistake gets no Length of its own either.
-        if (zone->Walls.size() > size_t(counts[KindWall]) && errors->size() != errors_before)
+        if (zone->Walls.size() > size_t(counts[KIND_WALL]) && errors->size() != errors_before)
             faulty_wall[zone->Walls.size() - 1] = true;
         if (LineKind == -1) {
             PointsLost = true;
             if (!LineName.empty()) LostAnyKind.insert(LineName);
-        } else if (LineKind >= 0 && LineKind < KindCount &&
+        } else if (LineKind >= 0 && LineKind < KIND_COUNT &&
                    zone_count(*zone, RecordKind(LineKind)) == counts[LineKind]) {
-            if (LineKind == KindPoint) PointsLost = true;
+            if (LineKind == KIND_POINT) PointsLost = true;
             if (!LineName.empty()) LostNames[LineKind].insert(LineName);
         }
         start = end + 1;
@@ -549,10 +549,10 @@ bool parse_zone_source(const std::string& text, Zone* zone, ZoneNames* names,
         Line = p.Line;
         auto it = NameIndex[p.Target].find(p.Name);
         if (it == NameIndex[p.Target].end()) {
-            if (p.Which == RefWallPoint1 || p.Which == RefWallPoint2)
+            if (p.Which == REF_WALL_POINT1 || p.Which == REF_WALL_POINT2)
                 ends_unknown[size_t(p.Index)] = true;
             if (LostNames[p.Target].count(p.Name) || LostAnyKind.count(p.Name)) continue;
-            if (errors->size() >= MaxErrors) break;
+            if (errors->size() >= MAX_ERRORS) break;
             std::vector<std::string> all;
             for (const auto& n : NameIndex[p.Target]) all.push_back(n.first);
             error(p.Column, std::string("no ") + KindNames[p.Target] + " is named \"" + p.Name +
@@ -567,7 +567,7 @@ bool parse_zone_source(const std::string& text, Zone* zone, ZoneNames* names,
     for (size_t i = 0; i < zone->Walls.size() && !PointsLost; i++) {
         if (LengthGiven[i] || ends_unknown[i] || faulty_wall.count(i)) continue;
         ZoneWall& w = zone->Walls[i];
-        Line = Names->Lines[KindWall][i];
+        Line = Names->Lines[KIND_WALL][i];
         if (w.Point1 < 0 || w.Point1 >= points || w.Point2 < 0 || w.Point2 >= points) {
             int bad = w.Point1 < 0 || w.Point1 >= points ? w.Point1 : w.Point2;
             error(WallColumns[i], "the wall's Length cannot be computed: " + std::to_string(bad) +

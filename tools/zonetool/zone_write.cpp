@@ -25,7 +25,7 @@ void put_long(std::vector<uint8_t>* out, uint32_t value) {
 
 std::vector<uint8_t> zone_bytes(const Zone& zone) {
     std::vector<uint8_t> out;
-    put(&out, ZoneSignature);
+    put(&out, ZONE_SIGNATURE);
     put(&out, 'P');
     put(&out, 0);
     put(&out, zone.X);

@@ -1,6 +1,5 @@
-#include "test_platform.h"
+#include "world_fixture.h"
 
-#include <fcntl.h>
 #include <ftw.h>
 #include <unistd.h>
 
@@ -10,94 +9,41 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/host.h"
 #include "platform/platform.h"
 #include "world/control.h"
 #include "world/world.h"
 
 std::string TestConsole;
-TestMouse Mouse;
-
-volatile uint8_t KeyState[256];
-volatile uint8_t KeyPressed[256];
-volatile uint8_t LastKey;
-uint8_t MousePresent = 0;
-uint8_t MouseSteering = 0;
-int32_t MouseThresholdX = 32;
-int32_t MouseThresholdY = 32;
-int32_t HeapFree = 0;
 
 namespace {
-constexpr int32_t HEAP_CAPACITY = 16 << 20;
-std::vector<uint8_t> Heap(HEAP_CAPACITY);
-int32_t HeapNext = 0;
 Fixed SineTable[720];
+
+void capture(uint8_t character) {
+    TestConsole += static_cast<char>(character);
+    std::fputc(character, stderr);
+}
 } // namespace
 
 void test_heap_reset(int32_t bytes) {
-    std::memset(Heap.data(), 0, Heap.size());
-    HeapNext = 0;
-    HeapFree = bytes;
-}
-
-void text_print(const char* text) {
-    TestConsole += text;
-    std::fputs(text, stderr);
-}
-
-void sys_exit(int32_t code) {
-    std::fflush(stderr);
-    std::_Exit(code);
-}
-
-void* heap_alloc(int32_t bytes) {
-    int32_t size = (bytes + 15) & ~15;
-    if (size > HeapFree) return nullptr;
-    void* block = Heap.data() + HeapNext;
-    HeapNext += size;
-    HeapFree -= size;
-    return block;
-}
-
-int32_t file_open(const char* name, int32_t) {
-    return ::open(name, O_RDONLY);
-}
-
-int32_t file_read(int32_t handle, void* destination, int32_t count) {
-    auto* out = static_cast<uint8_t*>(destination);
-    int32_t done = 0;
-    while (done < count) {
-        ssize_t got = ::read(handle, out + done, static_cast<size_t>(count - done));
-        if (got <= 0) break;
-        done += static_cast<int32_t>(got);
-    }
-    return done;
-}
-
-void file_close(int32_t handle) {
-    ::close(handle);
-}
-
-int32_t read_mouse_position(int32_t* x, int32_t* y) {
-    ++Mouse.PositionReads;
-    *x = Mouse.Column;
-    *y = Mouse.Row;
-    return Mouse.Buttons;
-}
-
-int32_t read_mouse_motion(int32_t* dx, int32_t* dy) {
-    ++Mouse.MotionReads;
-    *dx = Mouse.MotionX;
-    *dy = Mouse.MotionY;
-    return Mouse.Buttons;
-}
-
-void set_mouse_position(int32_t x, int32_t y) {
-    ++Mouse.PositionSets;
-    Mouse.SetColumn = x;
-    Mouse.SetRow = y;
+    // A machine with that much memory (to the next 4K, the steps in which heap_init asks),
+    // then what the heap holds beyond bytes taken first.
+    host_set_memory_size((static_cast<size_t>(bytes) + 4095) & ~size_t{4095});
+    heap_init();
+    int32_t spare = HeapFree - (bytes & ~15);
+    if (spare > 0) heap_alloc(spare);
 }
 
 void test_world_reset() {
+    HostConfig config;
+    config.Backend = HOST_HEADLESS;
+    config.Program = "world_tests";
+    if (host_open(config) != 0) std::abort();
+    host_feed_mouse_buttons(0);
+    int x = 0, y = 0;
+    host_mouse_read(&x, &y); // takes a press left from the test before
+    text_init();
+    TextCapture = capture;
     Textures = nullptr, TextureCount = 0;
     Points = nullptr, PointCount = 0;
     Effects = nullptr, EffectCount = 0;
@@ -123,7 +69,6 @@ void test_world_reset() {
     QuitFlag = 0;
     MousePresent = MouseSteering = 0;
     MouseThresholdX = MouseThresholdY = 32;
-    Mouse = {};
     TestConsole.clear();
     test_heap_reset(1 << 20);
 }

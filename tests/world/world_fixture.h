@@ -1,5 +1,6 @@
-// The world tests' stand-in for the platform layer, and helpers that make zone,
-// texture and palette files in the tests' own working directory.
+// The world tests run on the engine's own platform layer over the headless machine. Here:
+// the reset before each test, and helpers that make zone, texture and palette files in
+// the tests' own working directory.
 #pragma once
 
 #include <cstdint>
@@ -16,21 +17,18 @@ inline Floor floor_at(int32_t height) {
     return f;
 }
 
-// ---- platform stand-in --------------------------------------------------------------
-void test_heap_reset(int32_t bytes); // a fresh, zeroed heap of this many bytes
-extern std::string TestConsole;      // everything text_print wrote (also sent to stderr)
+// ---- the machine and the world ----------------------------------------------------
+// A fresh heap (heap_init) with this many bytes free, the rest taken: allocations come in
+// 16-byte granules, so it hands out exactly what a heap of this size would.
+void test_heap_reset(int32_t bytes);
+// What the console printed since the reset (also sent to stderr, where a death test
+// reads it).
+extern std::string TestConsole;
 
-struct TestMouse {
-    int32_t Column, Row; // what read_mouse_position reports
-    int32_t Buttons;
-    int32_t MotionX, MotionY; // what the next read_mouse_motion reports
-    int32_t PositionReads, MotionReads;
-    int32_t SetColumn, SetRow, PositionSets;
-};
-extern TestMouse Mouse;
-
-// Clears the world, the player, the keys (Escape holds FFh as after start-up), the mouse
-// and the console; sets the movement constants and the sine table; makes a 1 MB heap.
+// A fresh headless machine (text mode, the mouse in the middle with no button and no
+// motion) with the console on it; clears the world, the player, the keys (Escape holds
+// FFh as after start-up) and the mouse settings; sets the movement constants and the
+// sine table; makes a 1 MB heap.
 void test_world_reset();
 
 // A regular expression that matches exactly this text, for EXPECT_EXIT.
