@@ -155,6 +155,25 @@ TEST_F(Program, RunsTheScriptedFramesAndReportsThem) {
     EXPECT_EQ(result.Out, BANNER + report());
 }
 
+// The banner's figures at larger screens: 320 x 200 is the run without the options; at 4x
+// 16:9 the heap gives the larger buffers too (VLines 4 x 13,926, HLines 6 x 800, Pix
+// 1704 x 800, the columns' ray slopes 4 x 1704), so "available" shows that much less.
+TEST_F(Program, TheBannerCountsTheLargerScreensBuffers) {
+    add_data();
+    Outcome classic = run("--headless --frames 2 --hires 1 --wide 4:3");
+    EXPECT_EQ(classic.Code, 0);
+    EXPECT_EQ(classic.Out, BANNER + report() + frames_end(2));
+    Outcome large = run("--headless --frames 2 --hires 4 --wide 16:9");
+    EXPECT_EQ(large.Code, 0);
+    const int32_t more = (4 * 13926 - 10240) + (6 * 800 - 1200) + (1704 * 800 - 64000) + 4 * 1704;
+    std::string want = report();
+    const std::string line = "Extended memory available: ";
+    const size_t at = want.find(line) + line.size();
+    want.replace(at, want.find('K', at) - at,
+                 std::to_string((HEAP_BYTES - STARTUP_BYTES - Zone - more) >> 10));
+    EXPECT_EQ(large.Out, BANNER + want + frames_end(2));
+}
+
 TEST_F(Program, RecordingReplaysToTheSameRun) {
     add_data();
     write_file(Directory / "live.txt",

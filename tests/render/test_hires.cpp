@@ -13,6 +13,7 @@
 
 #include "fixture.h"
 #include "host/host.h"
+#include "platform/platform.h"
 #include "smooth.h"
 
 namespace {
@@ -461,6 +462,36 @@ TEST_F(Hires, TheRecordsOfAFrameAreTheSameAtEveryN) {
     }
     EXPECT_EQ(views, 600);
     host_key_read(); // the key fed for a failure that did not come
+}
+
+// The buffers of each screen, from the heap in the order of old: VDraws as always, then
+// VLines, HLines and Pix by the screen, then (but at 320 x 200) the columns' ray slopes;
+// the column-ordered lists' keys and the sky's columns by the screen too.
+TEST_F(Hires, EachScreenTakesItsBuffersFromTheHeap) {
+    ZoneBuilder z;
+    build_scene(z);
+    z.install();
+    auto granules = [](int64_t bytes) { return (bytes + 15) / 16 * 16; };
+    for (const Mode& mode : all_modes()) {
+        render_test_screen(mode.Scale, mode.BaseWidth);
+        const int32_t before = HeapFree;
+        render_allocate_buffers();
+        render_setup_records();
+        const int64_t n = mode.Scale, w = mode.BaseWidth * n, h = 200 * n;
+        const int64_t pool = 8 * mode.BaseWidth * n + 98 * (n - 1);
+        int64_t want = 16000 + granules(4 * pool) + granules(6 * h) + granules(w * h);
+        if (mode.Scale > 1 || mode.BaseWidth != 320) want += granules(4 * w);
+        EXPECT_EQ(before - HeapFree, want) << name_of(mode);
+        EXPECT_EQ(Screen.VLinePool, pool) << name_of(mode);
+        for (int64_t i = 0; i < pool; ++i) ASSERT_EQ(VLines[i].Bottom, -1);
+        for (int64_t r = 0; r < h; ++r) ASSERT_EQ(int32_t{HLines[r].RunFloor}, -1);
+        EXPECT_EQ(WaitingHead.Key, -1000 * n);
+        EXPECT_EQ(WaitingTail.Key, 1000 * n);
+        EXPECT_EQ(DeferredHead.Key, -1000 * n);
+        EXPECT_EQ(DeferredTail.Key, 1000 * n);
+        EXPECT_EQ(SkyRecord.EndColumn, w);
+        EXPECT_GT(WaitingTail.Key, w - 1); // above every first column
+    }
 }
 
 } // namespace
