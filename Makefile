@@ -92,7 +92,10 @@ fuzz: deps
 bench: build
 	cmake --build build --target benchmarks -j $(JOBS)
 	build/bin/render_bench
+	build/bin/hires_bench
 	build/bin/gif_bench
+	build/bin/texture_bench
+	build/bin/reload_bench
 
 # The window's processor time under Xvfb: smooth motion against --fps 60 (a minute or so).
 bench-window: build

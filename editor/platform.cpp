@@ -4,6 +4,7 @@
 #include "common/config_file.h"
 #include "host/host.h"
 
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -19,9 +20,26 @@ int platform_window_option(int argc, char** argv, int* i, std::string* error) {
     return used;
 }
 
+static int TestHeading = 90;
+
+int platform_test_heading() {
+    return TestHeading;
+}
+
 bool platform_load_settings(bool read_files, std::string* error) {
     WindowConfig = HostConfig();
-    auto apply = [](const ConfigEntry& entry, const std::string&, std::string* why) {
+    TestHeading = 90;
+    auto apply = [](const ConfigEntry& entry, const std::string&, std::string* why) -> int {
+        if (entry.Name == "test-heading") {
+            char* end = nullptr;
+            const long degrees = std::strtol(entry.Value.c_str(), &end, 10);
+            if (entry.Value.empty() || *end != 0 || degrees < 0 || degrees > 359) {
+                *why = "needs a whole number from 0 to 359, not '" + entry.Value + "'";
+                return -1;
+            }
+            TestHeading = int(degrees);
+            return 1;
+        }
         return host_window_setting(entry.Name.c_str(), entry.Value.c_str(), &WindowConfig, why);
     };
     if (read_files && !config_load("zonedit.cfg", apply, error)) return false;
@@ -43,6 +61,8 @@ bool platform_write_settings(bool replace, std::string* path, std::string* error
                        "directory, each over the one before; the command line overrides both. "
                        "Each line is NAME = VALUE, and '#' starts a comment. Every value here "
                        "is the default.") +
+        "\n# Test play (F9): the way the player faces, in degrees counter-clockwise from east\n"
+        "# (0 east, 90 north).\ntest-heading = 90\n" +
         "\n# The window: the same names as its command-line options.\n" +
         host_window_settings_text();
     return config_write_file(*path, text, replace, error);

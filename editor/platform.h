@@ -20,6 +20,9 @@ bool platform_load_settings(bool read_files, std::string* error);
 // --write-config: every setting at its default, explained, in the user's zonedit.cfg
 // (*path); an existing one only when replace.
 bool platform_write_settings(bool replace, std::string* path, std::string* error);
+// The editor's own setting test-heading (0..359, default 90): the way the player faces
+// in test play, in degrees counter-clockwise from east.
+int platform_test_heading();
 void platform_close();
 bool platform_headless();                       // opened without a window
 uint8_t* platform_pixels();                     // 640 x 480 colour indices

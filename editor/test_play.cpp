@@ -170,7 +170,7 @@ void test_play() {
     const int x = on_map ? CursorX : Player.X, y = on_map ? CursorY : Player.Y;
     const bool headless = platform_headless();
     const std::vector<std::string> args =
-        test_play_arguments(engine, zone, x, y, TEST_HEADING, headless);
+        test_play_arguments(engine, zone, x, y, platform_test_heading(), headless);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
-constexpr int TEST_HEADING = 90; // facing north unless the user chose another heading
-
 // Writes the zone to a temporary copy (never the user's file) and runs korvane on it in
 // the current directory, where the zone's textures and palette are, with the player at
 // the map position under the pointer (the zone's start when the pointer is off the map)
-// on the floor there. In a window the engine opens its own beside the editor's, with
+// on the floor there, facing the heading of the setting test-heading (north unless the
+// user chose another). In a window the engine opens its own beside the editor's, with
 // --watch, and editing goes on; while that engine is open, F9 writes the copy again
 // instead, and the engine shows it. Headless, the engine draws one frame into
 // TESTPLAY.PNG and the editor waits for it. When the engine refuses the zone or cannot

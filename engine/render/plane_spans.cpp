@@ -16,11 +16,18 @@ static Floor* run_floor(int32_t row) {
 }
 
 // Sets of rows, a bit a row: most rows of a range need nothing done in a column (their
-// runs go on), and a set finds the few that do without looking at every row.
-constexpr int32_t ROW_WORDS = (SCREEN_HEIGHT + 63) / 64;
+// runs go on), and a set finds the few that do without looking at every row. Room for
+// the rows of the largest screen; the screen's own rows use the first words.
+constexpr int32_t ROW_WORDS = (SCREEN_BASE_HEIGHT * SCREEN_SCALE_MAX + 63) / 64;
 struct RowSet {
     uint64_t Words[ROW_WORDS];
 };
+
+// Empties the words of the screen's rows.
+static void clear_rows(RowSet* set) {
+    const int32_t words = (Screen.Height + 63) / 64;
+    for (int32_t w = 0; w < words; ++w) set->Words[w] = 0;
+}
 
 // The rows with an open run: a row's bit is set exactly while its RunFloor is a plane.
 static RowSet OpenRows;
@@ -85,7 +92,7 @@ static void open_row(int32_t row, int16_t column, const Floor* plane) {
 
 static int32_t clip_row(int32_t row) {
     if (row < 0) return 0;
-    if (row > SCREEN_HEIGHT) return SCREEN_HEIGHT;
+    if (row > Screen.Height) return Screen.Height;
     return row;
 }
 
@@ -97,7 +104,7 @@ static void close_rows(int32_t first, int32_t end, int16_t column) {
 
 static void hold_rows(int32_t first, int32_t end, int16_t column) {
     if (column != HeldColumn) {
-        HeldRows = {};
+        clear_rows(&HeldRows);
         HeldColumn = column;
     }
     first = clip_row(first);
@@ -144,13 +151,13 @@ static void close_last_column(Floor* plane, int16_t y1, int16_t y2, const RowRan
         if (range->Top < first) first = range->Top;
         if (range->Bottom > end) end = range->Bottom;
     }
-    constexpr int16_t last = SCREEN_WIDTH - 1;
+    const int16_t edge = static_cast<int16_t>(Screen.Width), last = static_cast<int16_t>(edge - 1);
     for (int32_t r = clip_row(first); r < clip_row(end); ++r) {
         if (r >= y1 && r < y2 && run_floor(r) != plane) {
             close_row(r, last);
-            draw_span(static_cast<int16_t>(r), plane, last, SCREEN_WIDTH, true);
+            draw_span(static_cast<int16_t>(r), plane, last, edge, true);
         } else {
-            close_row(r, SCREEN_WIDTH);
+            close_row(r, edge);
         }
     }
 }
@@ -161,7 +168,7 @@ void update_plane_runs(int16_t x, Floor* plane, int16_t y1, int16_t y2, RowRange
         close_rows(y1, y2, x);
         return;
     }
-    if (x == SCREEN_WIDTH - 1) {
+    if (x == Screen.Width - 1) {
         close_last_column(plane, y1, y2, range);
         return;
     }
@@ -186,15 +193,15 @@ void update_plane_runs(int16_t x, Floor* plane, int16_t y1, int16_t y2, RowRange
 static void keep_row_planes(bool on);
 
 void plane_runs_begin_frame() {
-    for (int32_t r = 0; r < SCREEN_HEIGHT; ++r) HLines[r].RunFloor = -1;
-    OpenRows = {};
-    HeldRows = {};
+    for (int32_t r = 0; r < Screen.Height; ++r) HLines[r].RunFloor = -1;
+    clear_rows(&OpenRows);
+    clear_rows(&HeldRows);
     HeldColumn = -1;
     keep_row_planes(true);
 }
 
 void plane_runs_end_frame() {
-    close_rows(0, SCREEN_HEIGHT, SCREEN_WIDTH);
+    close_rows(0, Screen.Height, static_cast<int16_t>(Screen.Width));
     keep_row_planes(false);
 }
 
@@ -301,11 +308,11 @@ struct RowPlane {
     int32_t rows = row - eye_horizon();
     if (rows == 0) rows = plane_height > eye ? -1 : 1;
     const Fixed rows_off = int_to_fixed(rows);
-    const Fixed D = fixed_mul(fixed_div(fixed_sub(eye, plane_height), rows_off), FOCAL_H);
+    const Fixed D = fixed_mul(fixed_div(fixed_sub(eye, plane_height), rows_off), Screen.FocalH);
     const EdgeRays rays = eye_rays();
     u = fixed_add(u, fixed_mul(D, rays.LeftX));
     w = fixed_add(w, fixed_mul(D, rays.LeftY));
-    const Fixed q = fixed_div(D, int_to_fixed(SCREEN_WIDTH));
+    const Fixed q = fixed_div(D, int_to_fixed(Screen.Width));
     const Fixed du = fixed_mul(q, fixed_sub(rays.RightX, rays.LeftX));
     const Fixed dw = fixed_mul(q, fixed_sub(rays.RightY, rays.LeftY));
     return {plane, u, w, du, dw, shade_table(shade_level(effect, D))};
@@ -314,14 +321,14 @@ struct RowPlane {
 // While a frame's runs are drawn (from plane_runs_begin_frame to plane_runs_end_frame,
 // in which nothing a span depends on changes), each row keeps the setup of the plane it
 // last showed, so that a row cut into many spans works it out once.
-static RowPlane RowPlanes[SCREEN_HEIGHT];
+static RowPlane RowPlanes[SCREEN_BASE_HEIGHT * SCREEN_SCALE_MAX];
 static bool KeepRowPlanes = false;
 
 static void draw_span(int16_t row, const Floor* plane, int16_t x1, int16_t x2, bool keep) {
     if (plane == nullptr || x2 <= x1) return;
-    if (row < 0 || row >= SCREEN_HEIGHT) return;
+    if (row < 0 || row >= Screen.Height) return;
     int32_t first = x1 < 0 ? 0 : x1;
-    int32_t end = x2 > SCREEN_WIDTH ? SCREEN_WIDTH : x2;
+    int32_t end = x2 > Screen.Width ? Screen.Width : x2;
     if (end <= first) return;
     const Texture* texture = plane->Texture;
     if (texture == nullptr || PaletteBlock == nullptr || texture->FramePixels == nullptr) return;
@@ -348,7 +355,7 @@ static void draw_span(int16_t row, const Floor* plane, int16_t x1, int16_t x2, b
     auto upper = [shift](Fixed value) { return (static_cast<uint32_t>(value) << shift) >> 16; };
     const uint32_t p = (upper(w) << 16) | upper(u);
     const uint32_t step = (upper(dw) << 16) | upper(du);
-    uint8_t* dst = frame_pixels() + row * SCREEN_WIDTH + first;
+    uint8_t* dst = frame_pixels() + row * Screen.Width + first;
     const int32_t count = end - first;
     DrawnCounts.SpanPixels += count;
     ++DrawnCounts.SpanRuns;
@@ -374,6 +381,6 @@ void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
 }
 
 static void keep_row_planes(bool on) {
-    for (RowPlane& kept : RowPlanes) kept.Plane = nullptr;
+    for (int32_t r = 0; r < Screen.Height; ++r) RowPlanes[r].Plane = nullptr;
     KeepRowPlanes = on;
 }

@@ -1,6 +1,6 @@
 #!/bin/bash
 # The editor in a real window under a private Xvfb, driven by xdotool: two points and a
-# wall between them, saved as WIN.ZON, then Alt+X. The file must equal the one that the
+# wall between them, the second point dragged down, saved as WIN.ZON, then Alt+X. The file must equal the one that the
 # same input gives headless.
 # Usage: window_test.sh ZONEDIT WORKDIR
 set -u
@@ -31,6 +31,12 @@ click 242 213
 key 5
 click 178 213
 click 242 213
+key 3
+move 242 213
+press left
+move 242 229
+move 242 245
+release left
 key s
 key CtrlBackspace
 type win
@@ -65,6 +71,19 @@ xdotool key 5
 sleep 0.15
 click 178 213
 click 242 213
+# The drag: the second point follows the pointer while the button is held.
+xdotool key 3
+sleep 0.15
+xdotool mousemove --window "$win" 242 213
+sleep 0.15
+xdotool mousedown 1
+sleep 0.15
+xdotool mousemove --window "$win" 242 229
+sleep 0.15
+xdotool mousemove --window "$win" 242 245
+sleep 0.15
+xdotool mouseup 1
+sleep 0.15
 xdotool key s
 sleep 0.3
 xdotool key ctrl+BackSpace

@@ -152,6 +152,7 @@ TEST(Program, ConfigFile) {
     EXPECT_EQ(wrote.Out, "Wrote " + user + "\n");
     EXPECT_NE(slurp(user).find("\nscale = sharp\n"), std::string::npos);
     EXPECT_NE(slurp(user).find("\nshot-dir = .\n"), std::string::npos);
+    EXPECT_NE(slurp(user).find("\ntest-heading = 90\n"), std::string::npos);
     Outcome again = zonedit(dir, {"--write-config"}, {xdg});
     EXPECT_EQ(again.Status, 1);
     EXPECT_EQ(again.Err, "zonedit: " + user + " exists (--force replaces it)\n");
@@ -174,6 +175,11 @@ TEST(Program, ConfigFile) {
     Outcome bad = zonedit(dir, {"--headless", "--script", "in.txt"}, {xdg});
     EXPECT_EQ(bad.Status, 1);
     EXPECT_EQ(bad.Err, "zonedit: zonedit.cfg:3: unknown setting 'volume'\n");
+    std::ofstream(dir + "/zonedit.cfg") << "test-heading = 360\n";
+    bad = zonedit(dir, {"--headless", "--script", "in.txt"}, {xdg});
+    EXPECT_EQ(bad.Status, 1);
+    EXPECT_EQ(bad.Err, "zonedit: zonedit.cfg:1: test-heading needs a whole number from 0 to 359, "
+                       "not '360'\n");
     EXPECT_EQ(zonedit(dir, {"--headless", "--no-config", "--script", "in.txt"}, {xdg}).Status, 0);
 }
 
@@ -215,14 +221,21 @@ TEST(Program, TestPlayRunsTheEngineOnTheZoneInMemory) {
     struct Case {
         const char* Pointer; // where the pointer stands when F9 is pressed
         int X, Y;
-    } cases[] = {{"move 600 470", start_x, start_y}, {"move 210 245", 4096, 4096}};
+        int Heading; // the setting test-heading, 90 when not set
+    } cases[] = {{"move 600 470", start_x, start_y, 90},
+                 {"move 210 245", 4096, 4096, 90},
+                 {"move 600 470", start_x, start_y, 200}};
     for (const Case& c : cases) {
         std::filesystem::remove(dir + "/TESTPLAY.PNG");
+        std::filesystem::remove(dir + "/zonedit.cfg");
+        if (c.Heading != 90)
+            std::ofstream(dir + "/zonedit.cfg") << "test-heading = " << c.Heading << "\n";
         Outcome play = headless(dir, std::string("key l\nkey CtrlBackspace\ntype KORVANE.ZON\n"
                                                  "key Enter\n") +
                                          c.Pointer + "\nkey F9\n");
         EXPECT_EQ(play.Status, 0) << play.Err;
-        const std::string start = std::to_string(c.X) + "," + std::to_string(c.Y) + ",90";
+        const std::string start =
+            std::to_string(c.X) + "," + std::to_string(c.Y) + "," + std::to_string(c.Heading);
         const std::string direct =
             "cd '" + dir + "' && '" KORVANE_PATH "' --headless --zone KORVANE.ZON --start " +
             start + " --frames 1 --shot 1:direct.png </dev/null >/dev/null 2>&1";
