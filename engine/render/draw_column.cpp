@@ -129,9 +129,17 @@ void draw_column(int16_t x, VDraw* R) {
         dv = Screen.Scale > 1 ? fixed_div_up(R->FaceHeight, rows) : fixed_div(R->FaceHeight, rows);
     }
 
-    // Signed 16-bit position; a negative remainder is brought into 0..columns-1.
-    int32_t k = static_cast<int16_t>(static_cast<uint16_t>(u)) % columns;
-    if (k < 0) k += columns;
+    // Signed 16-bit position; a negative remainder is brought into 0..columns-1. With a
+    // power of two of columns that is the position's low bits (two's complement), no
+    // division.
+    const int32_t position = static_cast<int16_t>(static_cast<uint16_t>(u));
+    int32_t k;
+    if ((columns & (columns - 1)) == 0) {
+        k = position & (columns - 1);
+    } else {
+        k = position % columns;
+        if (k < 0) k += columns;
+    }
 
     Fixed v = fixed_add(fixed_mul(fixed_sub(int_to_fixed(top + 1), R->TopRow), dv), vstart);
     // Spans always lie on screen; keep to the frame whatever the caller passed.
