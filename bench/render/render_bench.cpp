@@ -85,6 +85,8 @@ void run_walk(benchmark::State& state, Walk& walk) {
     state.counters["ns/px"] = median(renderer) / pixels;
     state.counters["base_ns/px"] = median(baseline) / baseline_pixels;
     state.counters["px/frame"] = pixels / frames;
+    state.counters["columns/frame"] = static_cast<double>(walk.Columns.size()) / frames;
+    state.counters["spans/frame"] = static_cast<double>(walk.Spans.size()) / frames;
     state.counters["x_base"] = median(ratio);
     state.counters["x_base_lo"] = *std::min_element(ratio.begin(), ratio.end());
     state.counters["x_base_hi"] = *std::max_element(ratio.begin(), ratio.end());
