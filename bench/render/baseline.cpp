@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr int32_t W = 320;
+// The screen's width: the rows of a column run lie this far apart.
+int32_t W = 320;
 
 void column_solid(uint8_t* dst, const DrawnColumn& r) {
     const uint8_t* col = r.Column;
@@ -171,7 +172,8 @@ void run_spans(const SpanForm& form, uint8_t* frame, const DrawnSpan* runs, size
 
 } // namespace
 
-void baseline_columns(uint8_t* frame, const DrawnColumn* runs, size_t count) {
+void baseline_columns(uint8_t* frame, int32_t stride, const DrawnColumn* runs, size_t count) {
+    W = stride;
     for (size_t i = 0; i < count; ++i) {
         const DrawnColumn& r = runs[i];
         if (r.Masked) {

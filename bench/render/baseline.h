@@ -7,9 +7,9 @@
 
 #include "render/render_state.h"
 
-// Replays the runs into frame (320 x 200): the same texels read, the same shade lookups
-// and the same bytes stored as the renderer's loops, pixel for pixel.
-void baseline_columns(uint8_t* frame, const DrawnColumn* runs, size_t count);
+// Replays the runs into frame (stride bytes a row): the same texels read, the same shade
+// lookups and the same bytes stored as the renderer's loops, pixel for pixel.
+void baseline_columns(uint8_t* frame, int32_t stride, const DrawnColumn* runs, size_t count);
 void baseline_spans(uint8_t* frame, const DrawnSpan* runs, size_t count);
 
 // Times each form of the span loop on these runs and keeps the fastest for

@@ -98,6 +98,11 @@ void BM_DemoWalk(benchmark::State& state) {
     run_walk(state, demo_walk());
 }
 
+// The tour at 4x (1280 x 800).
+void BM_DemoWalk4x(benchmark::State& state) {
+    run_walk(state, demo_walk(4));
+}
+
 void BM_SceneWalk(benchmark::State& state) {
     run_walk(state, scene_walk());
 }
@@ -167,6 +172,7 @@ void BM_SmoothWalk(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DemoWalk)->Unit(benchmark::kMicrosecond)->Iterations(ROUNDS)->UseManualTime();
+BENCHMARK(BM_DemoWalk4x)->Unit(benchmark::kMicrosecond)->Iterations(ROUNDS)->UseManualTime();
 BENCHMARK(BM_SceneWalk)->Unit(benchmark::kMicrosecond)->Iterations(ROUNDS)->UseManualTime();
 BENCHMARK(BM_PostsPerRecordColumn)
     ->Unit(benchmark::kMicrosecond)
@@ -186,6 +192,7 @@ int main(int argc, char** argv) {
     // Both walks are recorded before any is timed.
     const Walk& scene = scene_walk();
     const Walk& demo = demo_walk();
+    demo_walk(4);
     posts_walk(0);
     posts_walk(12);
     walk_install(demo);

@@ -24,9 +24,9 @@
 namespace {
 
 WorldGlobals save_globals() {
-    return {Textures,     TextureCount, Points, PointCount, Effects, EffectCount,
-            Floors,       FloorCount,   Walls,  WallCount,  Objects, ObjectCount,
-            PaletteBlock, SinCos,       Pix,    VDraws,     VLines,  HLines};
+    return {Screen,       RaySlopes, Textures,   TextureCount, Points,    PointCount, Effects,
+            EffectCount,  Floors,    FloorCount, Walls,        WallCount, Objects,    ObjectCount,
+            PaletteBlock, SinCos,    Pix,        VDraws,       VLines,    HLines};
 }
 
 template <class T> void keep(std::vector<T>* into, const T* from, int16_t count) {
@@ -87,10 +87,10 @@ void record_frame(Walk* walk) {
     for (int32_t i = 0; i < VDrawCount; ++i) {
         const VDraw& r = VDraws[i];
         int32_t first = r.FirstColumn < 0 ? 0 : r.FirstColumn;
-        int32_t end = r.EndColumn > 320 ? 320 : r.EndColumn;
+        int32_t end = r.EndColumn > Screen.Width ? Screen.Width : r.EndColumn;
         if (end > first) walk->RecordColumns += end - first;
     }
-    walk->Crcs.push_back(crc32_of(Pix, 64000));
+    walk->Crcs.push_back(crc32_of(Pix, static_cast<size_t>(Screen.pixels())));
 }
 
 void end_recording(Walk* walk) {
@@ -106,14 +106,14 @@ void check_replay(const Walk& walk) {
     for (size_t f = 0; f < walk.Frames.size(); ++f) {
         walk_restore(walk, f);
         walk_draw(walk);
-        if (crc32_of(Pix, 64000) != walk.Crcs[f]) {
+        if (crc32_of(Pix, static_cast<size_t>(Screen.pixels())) != walk.Crcs[f]) {
             std::fprintf(stderr, "render_bench: %s: frame %zu drawn again differs\n",
                          walk.Name.c_str(), f + 1);
             std::exit(1);
         }
-        std::memset(Pix, 0, 64000);
+        std::memset(Pix, 0, static_cast<size_t>(Screen.pixels()));
         walk_baseline(walk, f);
-        if (crc32_of(Pix, 64000) != walk.Crcs[f]) {
+        if (crc32_of(Pix, static_cast<size_t>(Screen.pixels())) != walk.Crcs[f]) {
             std::fprintf(stderr, "render_bench: %s: the baseline's frame %zu differs\n",
                          walk.Name.c_str(), f + 1);
             std::exit(1);
@@ -182,6 +182,8 @@ uint32_t crc32_of(const uint8_t* bytes, size_t count) {
 
 void walk_install(const Walk& walk) {
     const WorldGlobals& g = walk.World;
+    Screen = g.Screen;
+    RaySlopes = g.RaySlopes;
     Textures = g.Textures;
     TextureCount = g.TextureCount;
     Points = g.Points;
@@ -221,7 +223,7 @@ void walk_baseline(const Walk& walk, size_t frame) {
             baseline_spans(Pix, spans, s.Count);
             spans += s.Count;
         } else {
-            baseline_columns(Pix, columns, s.Count);
+            baseline_columns(Pix, Screen.Width, columns, s.Count);
             columns += s.Count;
         }
     }
@@ -239,9 +241,9 @@ void walk_draw(const Walk& walk) {
         if (wall_pass(pass) == 0 || pass >= WALL_PASSES) break;
     }
     object_pass();
-    for (int16_t x = 0; x < 320; ++x) first_column_pass(x);
+    for (int16_t x = 0; x < Screen.Width; ++x) first_column_pass(x);
     hand_over();
-    for (int16_t x = 0; x < 320; ++x) second_column_pass(x);
+    for (int16_t x = 0; x < Screen.Width; ++x) second_column_pass(x);
 }
 
 Walk& scene_walk() {
@@ -265,11 +267,14 @@ Walk& scene_walk() {
     return walk;
 }
 
-Walk& demo_walk() {
-    static Walk walk;
+Walk& demo_walk(int32_t scale) {
+    static std::map<int32_t, Walk> walks;
+    Walk& walk = walks[scale];
     if (!walk.Frames.empty()) return walk;
-    walk.Name = "demo";
+    walk.Name = "demo" + std::to_string(scale);
     scene_walk(); // the process's setup
+    if (scale != 1) demo_walk(1);
+    screen_setup(scale, SCREEN_CLASSIC_WIDTH);
     if (chdir(RENDER_BENCH_DEMO_DIR) != 0) {
         std::fprintf(stderr, "render_bench: no demo in %s (make demo builds it)\n",
                      RENDER_BENCH_DEMO_DIR);
@@ -303,7 +308,7 @@ Walk& demo_walk() {
     }
     end_recording(&walk);
     const std::vector<uint32_t> corpus = corpus_crcs(RENDER_BENCH_DEMO_CRCS);
-    if (corpus != walk.Crcs) {
+    if (scale == 1 && corpus != walk.Crcs) {
         std::fprintf(stderr, "render_bench: the demo's walk does not draw the corpus's frames\n");
         std::exit(1);
     }
@@ -315,7 +320,7 @@ Walk& posts_walk(int32_t width) {
     static std::map<int32_t, Walk> walks;
     Walk& walk = walks[width];
     if (!walk.Frames.empty()) return walk;
-    demo_walk(); // the engine is set up, its buffers are shared
+    walk_install(demo_walk()); // the engine is set up, its buffers are shared
     walk.Name = "posts" + std::to_string(width);
     constexpr uint16_t ROOM = WALL_VISIBLE | WALL_TOPEDGE | WALL_BOTEDGE;
     ZoneBuilder z;

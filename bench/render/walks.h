@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/screen.h"
 #include "render/render_state.h"
 #include "world/world.h"
 
@@ -23,6 +24,8 @@ struct FrameState {
 // The engine's globals of one loaded zone with its renderer buffers: two zones live side
 // by side in one process, and a walk puts its own in place before it draws.
 struct WorldGlobals {
+    ScreenGeometry Screen;
+    Fixed* RaySlopes;
     Texture* Textures;
     int16_t TextureCount;
     Point* Points;
@@ -80,8 +83,9 @@ void walk_baseline(const Walk& walk, size_t frame);
 // waypoints with glances to the sides and up and down. Sets up the process.
 Walk& scene_walk();
 // The demo (its data in the build's demo directory) walked by the frame corpus's tour
-// script; every frame is checked against the corpus's checksums. After scene_walk.
-Walk& demo_walk();
+// script at N times 320 x 200; at 1x every frame is checked against the corpus's
+// checksums. After scene_walk.
+Walk& demo_walk(int32_t scale = 1);
 
 // A closed room with 90 posts in view, each a few pixels tall and `width` units wide (12:
 // a few columns; 0: the room alone); the eye turns a little from side to side. After

@@ -166,6 +166,14 @@ void draw_column(int16_t x, VDraw* R) {
         const int64_t per_texel = static_cast<int64_t>(Screen.Scale) << 16;
         const int64_t from = (static_cast<int64_t>(top + 1) << 16) - R->TopRow;
         const int64_t q = floor_div(from, per_texel);
+        // Told as a run of the usual kind where it is one: at 2x and 4x the rows step by
+        // exactly 1/N of a texel.
+        if (DrawnRunListener != nullptr && well_formed && (Screen.Scale == 2 || Screen.Scale == 4))
+            DrawnRunListener->Column({texture->FramePixels + k * texels, shade,
+                                      static_cast<uint32_t>(floor_div(from, Screen.Scale)),
+                                      static_cast<uint32_t>(FIXED_ONE / Screen.Scale), mask,
+                                      static_cast<int32_t>(dst - frame_pixels()),
+                                      static_cast<int32_t>(rows), false});
         run_sky_column(dst, stride, texture->FramePixels, static_cast<uint32_t>(k * texels),
                        frame_size, well_formed, q, from - q * per_texel, per_texel, mask,
                        static_cast<int32_t>(rows), shade);

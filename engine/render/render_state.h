@@ -91,7 +91,7 @@ extern RenderCounts DrawnCounts;
 
 // What one run of the pixel loops reads and writes, for a listener that wants every run
 // (the benchmark's fill-rate baseline replays them): a column run of draw_column, texels
-// column[((V + n * Dv) >> 16) & Mask] through Shade into Offset + n * 320 of the frame,
+// column[((V + n * Dv) >> 16) & Mask] through Shade into Offset + n * Screen.Width,
 // index 0 left out when Masked; a span of draw_plane_span, texels of a square 2^Width2
 // texture from P + n * Step into Offset + n.
 struct DrawnColumn {
@@ -112,7 +112,7 @@ struct RunListener {
     void (*Span)(const DrawnSpan& run);
 };
 // Null unless something listens; runs of textures outside the usual layout (the wrapped
-// loops) are not told.
+// loops) and the sky's at 3x are not told.
 extern const RunListener* DrawnRunListener;
 
 void list_insert(VDraw* record, VDraw* start);
