@@ -92,6 +92,7 @@ fuzz: deps
 bench: build
 	cmake --build build --target benchmarks -j $(JOBS)
 	build/bin/render_bench
+	build/bin/hires_bench
 	build/bin/gif_bench
 	build/bin/texture_bench
 	build/bin/reload_bench

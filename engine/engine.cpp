@@ -6,6 +6,7 @@
 #include "bindings.h"
 #include "core/ending.h"
 #include "core/fixed_math.h"
+#include "core/screen.h"
 #include "live_reload.h"
 #include "platform/platform.h"
 #include "render/render.h"
@@ -193,7 +194,8 @@ void render_step() {
     }
     object_pass();
     FrameCount = static_cast<int32_t>(static_cast<uint32_t>(FrameCount) + 1u);
-    for (int16_t column = 0; column < 320; ++column) first_column_pass(column);
+    const int16_t columns = static_cast<int16_t>(Screen.Width);
+    for (int16_t column = 0; column < columns; ++column) first_column_pass(column);
     hand_over();
-    for (int16_t column = 0; column < 320; ++column) second_column_pass(column);
+    for (int16_t column = 0; column < columns; ++column) second_column_pass(column);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/screen.h"
 #include "engine.h"
 #include "host/host.h"
 #include "platform/file_watch.h"
@@ -96,19 +97,23 @@ void draw_message(uint8_t* screen) {
     size_t widest = 0;
     for (int32_t i = 0; i < MessageLineCount; ++i)
         widest = std::max(widest, std::strlen(MessageLines[i]));
+    // In pixels of 320 x 200: at N each is N x N of the screen's.
+    const int n = Screen.Scale, stride = Screen.Width;
     const int left = 4, top = 4;
     const int right = left + 8 + 8 * static_cast<int>(widest),
               bottom = top + 6 + 10 * MessageLineCount;
-    for (int y = top; y < bottom; ++y)
-        std::memset(screen + y * 320 + left, BoxColour, right - left);
+    for (int y = top * n; y < bottom * n; ++y)
+        std::memset(screen + y * stride + left * n, BoxColour,
+                    static_cast<size_t>((right - left) * n));
     for (int32_t i = 0; i < MessageLineCount; ++i) {
         const int y0 = top + 4 + 10 * i;
         for (size_t k = 0; MessageLines[i][k] != 0; ++k) {
             const uint8_t* glyph = host_font_glyph(static_cast<uint8_t>(MessageLines[i][k]));
             const int x0 = left + 4 + 8 * static_cast<int>(k);
-            for (int r = 0; r < 8; ++r)
-                for (int c = 0; c < 8; ++c)
-                    if (glyph[r] & (0x80 >> c)) screen[(y0 + r) * 320 + x0 + c] = TextColour;
+            for (int r = 0; r < 8 * n; ++r)
+                for (int c = 0; c < 8 * n; ++c)
+                    if (glyph[r / n] & (0x80 >> (c / n)))
+                        screen[(y0 * n + r) * stride + x0 * n + c] = TextColour;
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "bindings.h"
 #include "common/config_file.h"
 #include "common/safe_file.h"
+#include "core/screen.h"
 #include "engine.h"
 #include "host/host.h"
 #include "platform/platform.h"
@@ -25,6 +26,7 @@ namespace {
 const char* const USAGE =
     "Usage: korvane [--headless] [--script FILE] [--frames N] [--shot N[.K]:FILE.png]...\n"
     "               [--bench] [--fps N] [--smooth N] [--record FILE] [--frame-crc FILE]\n"
+    "               [--hires N] [--wide 4:3|16:10|16:9|21:9]\n"
     "               [--zone FILE] [--start X,Y[,ANGLE]] [--watch]\n"
     "               [--scale nearest|integer|sharp] [--aspect 4:3|square] [--vsync on|off]\n"
     "               [--fullscreen] [--window WxH] [--shot-scale N] [--shot-dir DIR]\n"
@@ -45,6 +47,10 @@ const char* const HELP =
     "                     default: the display's rate; headless and scripts: 1, none)\n"
     "  --record FILE      write the input of this run as a script that replays it\n"
     "  --frame-crc FILE   write the CRC-32 of every frame's pixels, one line a frame\n"
+    "  --hires N          the screen N times 320 x 200 (1 to 4): the same picture drawn\n"
+    "                     with N x N pixels for each (default 1)\n"
+    "  --wide SHAPE       the screen's shape: 4:3 (default), 16:10, 16:9 or 21:9, the 4:3\n"
+    "                     view's height with more at the sides\n"
     "  --zone FILE        show this zone instead of KORVANE.ZON; its textures and palette\n"
     "                     are looked for beside it first, MATH.TBL also in the data files\n"
     "  --start X,Y[,ANGLE]  start on the floor under X,Y (at the zone's start height above\n"
@@ -64,9 +70,9 @@ const char* const HELP =
     "\n"
     "Settings: korvane.cfg, read from ~/.config/korvane/ (or $XDG_CONFIG_HOME/korvane/),\n"
     "then from the current directory; NAME = VALUE lines, every window option below by\n"
-    "its name, fps, the mouse (mouse-sensitivity, mouse-invert, mouse-steering,\n"
-    "mouse-turn keys|proportional) and the keys (key-forward = Up, ...). The command line\n"
-    "overrides them. korvane --write-config writes one with them all.\n";
+    "its name, fps, smooth, hires, wide, the mouse (mouse-sensitivity, mouse-invert,\n"
+    "mouse-steering, mouse-turn keys|proportional) and the keys (key-forward = Up, ...).\n"
+    "The command line overrides them. korvane --write-config writes one with them all.\n";
 
 [[noreturn]] void usage_error(const std::string& what) {
     std::fprintf(stderr, "korvane: %s; try 'korvane --help'\n", what.c_str());
@@ -144,6 +150,8 @@ int main(int argc, char** argv) {
     bool zone_given = false;
     long frames = 0;
     long smooth = 0; // 0: the default
+    long hires = 0;  // 0: the default
+    int32_t wide = 0;
     std::vector<ScriptEvent> shots;
     // The command line's window settings, applied over the config files'.
     std::vector<std::pair<std::string, std::string>> window_options;
@@ -208,6 +216,15 @@ int main(int argc, char** argv) {
             no_config = true;
         } else if (option == "--smooth") {
             smooth = number_argument("--smooth", value(), 1, SMOOTH_MAX);
+        } else if (option == "--hires") {
+            hires = number_argument("--hires", value(), 1, SCREEN_SCALE_MAX);
+        } else if (option == "--wide") {
+            const char* shape_name = value();
+            const ScreenShape* shape = screen_shape_named(shape_name);
+            if (shape == nullptr)
+                usage_error(std::string("--wide needs ") + screen_shape_names() + ", not '" +
+                            shape_name + "'");
+            wide = shape->BaseWidth;
         } else if (option == "--record") {
             session.RecordFile = value();
         } else if (option == "--frame-crc") {
@@ -325,6 +342,15 @@ int main(int argc, char** argv) {
             Setup.NoZoneIn = here.empty() ? "the current directory" : here.c_str();
         }
     }
+
+    // The screen: as asked; else in the window as the config says; headless and scripted,
+    // 320 x 200 at 4:3, whatever the config says.
+    const bool window_default = !session.Headless && !session.HaveScript;
+    if (hires == 0) hires = window_default ? settings.Hires : 1;
+    if (wide == 0) wide = window_default ? settings.WideWidth : SCREEN_CLASSIC_WIDTH;
+    screen_setup(static_cast<int32_t>(hires), wide);
+    host.GraphicsWidth = Screen.Width;
+    host.GraphicsHeight = Screen.Height;
 
     host.Backend = session.Headless ? HOST_HEADLESS : HOST_WINDOW;
     host.CaptureMouse = false; // taken while mouse steering is on

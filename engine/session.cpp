@@ -12,6 +12,7 @@
 
 #include "common/safe_file.h"
 #include "core/ending.h"
+#include "core/screen.h"
 #include "engine.h"
 #include "host/host.h"
 #include "platform/platform.h"
@@ -224,7 +225,7 @@ void print_bench() {
     if (seconds < 0) seconds = 0;
     double frames = FrameCount;
     double fps = seconds > 0 ? frames / seconds : 0;
-    double ns_per_pixel = frames > 0 ? seconds * 1e9 / (frames * 64000.0) : 0;
+    double ns_per_pixel = frames > 0 ? seconds * 1e9 / (frames * double(Screen.pixels())) : 0;
     double drawn = static_cast<double>(render_drawn_pixels());
     double ns_per_drawn = drawn > 0 ? seconds * 1e9 / drawn : 0;
     std::fflush(stdout);

@@ -8,6 +8,7 @@
 
 #include "bindings.h"
 #include "common/config_file.h"
+#include "core/screen.h"
 #include "script.h"
 #include "smooth.h"
 
@@ -26,6 +27,12 @@ const EngineSetting Settings[] = {
      "pictures a frame in the window: auto (as many as the display shows in a frame's time) "
      "or 1 to 1000 (1: each frame alone, as the engine always drew); headless runs and "
      "scripts draw one unless --smooth asks"},
+    {"hires", "1",
+     "the screen N times 320 x 200 in the window, 1 to 4 (the same picture, N x N pixels "
+     "a pixel of old); headless runs and scripts draw 320 x 200 unless --hires asks"},
+    {"wide", "4:3",
+     "the screen's shape in the window: 4:3, 16:10, 16:9 or 21:9 (the 4:3 view's height "
+     "with more at the sides); headless runs and scripts draw 4:3 unless --wide asks"},
     {"watch", "off",
      "on: the window shows every save of the zone, its textures or its palette at once, the "
      "player staying where they are (as --watch); headless runs and scripts watch only with "
@@ -80,6 +87,19 @@ int settings_apply(EngineSettings* settings, const std::string& name, const std:
             return bad(error, "auto or a whole number from 1 to " + std::to_string(SMOOTH_MAX),
                        value);
         settings->Smooth = int(pictures);
+        return 1;
+    }
+    if (name == "hires") {
+        if (value.size() != 1 || value[0] < '1' || value[0] > '0' + SCREEN_SCALE_MAX)
+            return bad(error, "a whole number from 1 to " + std::to_string(SCREEN_SCALE_MAX),
+                       value);
+        settings->Hires = value[0] - '0';
+        return 1;
+    }
+    if (name == "wide") {
+        const ScreenShape* shape = screen_shape_named(value.c_str());
+        if (shape == nullptr) return bad(error, screen_shape_names(), value);
+        settings->WideWidth = shape->BaseWidth;
         return 1;
     }
     if (name == "mouse-sensitivity") {
@@ -147,11 +167,9 @@ std::string settings_default_text() {
     auto add = [&](const std::string& name, const std::string& value, const std::string& help) {
         text += "\n" + config_comment(help) + name + " = " + value + "\n";
     };
-    add(Settings[0].Name, Settings[0].Default, Settings[0].Help);
-    add(Settings[1].Name, Settings[1].Default, Settings[1].Help);
-    add(Settings[2].Name, Settings[2].Default, Settings[2].Help);
+    for (size_t i = 0; i < 5; ++i) add(Settings[i].Name, Settings[i].Default, Settings[i].Help);
     text += "\n# The mouse.\n";
-    for (size_t i = 3; i < sizeof Settings / sizeof Settings[0]; ++i)
+    for (size_t i = 5; i < sizeof Settings / sizeof Settings[0]; ++i)
         add(Settings[i].Name, Settings[i].Default, Settings[i].Help);
     text += "\n" + config_comment("The keys: each action takes one or more keys by the names "
                                   "input scripts use (Up, LAlt, KpStar, Q, F1, Kp8, LShift, "

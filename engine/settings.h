@@ -1,6 +1,6 @@
 // korvane's settings, by name: the window's (those of every program, host_window_settings),
-// fps and smooth, the mouse's and the key bindings. They come from korvane.cfg files (the user's,
-// then the current directory's) and, for the window and fps, the command line, which
+// fps, smooth, hires and wide, the mouse's and the key bindings. They come from korvane.cfg files
+// (the user's, then the current directory's) and, for the window and fps, the command line, which
 // overrides both. With no file, every setting is the classic behaviour.
 #pragma once
 
@@ -11,6 +11,8 @@
 struct EngineSettings {
     HostConfig Window;              // the window settings and Fps
     int Smooth = 0;                 // pictures a frame in the window; 0 = the display's rate
+    int Hires = 1;                  // the screen N times 320 x 200 in the window
+    int WideWidth = 320;            // the screen's columns at 1x in the window (4:3: 320)
     double MouseSensitivity = 1.0;  // a factor on the mickeys of the user's mouse
     bool MouseInvert = false;       // the vertical motion turned round
     bool MouseSteering = true;      // the mouse steers from the start (when there is one)

@@ -2,6 +2,7 @@
 // and the step after, interpolated as docs/engine.md ("Smooth motion") says.
 #include "smooth.h"
 
+#include "core/screen.h"
 #include "platform/platform.h"
 #include "world/world.h"
 
@@ -112,7 +113,7 @@ void smooth_allocate() {
     View.OffsetsV = ViewOffsetsV;
     View.FadeValues = ViewFades;
     View.Points = take<ViewPoint>(PointCount);
-    View.Pixels = take<uint8_t>(320 * 200);
+    View.Pixels = take<uint8_t>(Screen.pixels());
     Allocated = true;
     smooth_keep_step();
 }
@@ -122,7 +123,8 @@ int32_t smooth_bytes() {
     const int32_t f = static_cast<int32_t>(sizeof(Fixed));
     return 2 * (granules(FloorCount, f) + 2 * granules(WallCount, f) +
                 3 * granules(EffectCount, f)) +
-           granules(PointCount, static_cast<int32_t>(sizeof(ViewPoint))) + granules(320 * 200, 1);
+           granules(PointCount, static_cast<int32_t>(sizeof(ViewPoint))) +
+           granules(Screen.pixels(), 1);
 }
 
 void smooth_keep_step() {
@@ -164,16 +166,18 @@ const RenderView& smooth_view(Fixed f) {
     Fixed look = lerp_whole(Eye.LookOffset, p.LookOffset, p.LookOffset - Eye.LookOffset,
                             SMOOTH_JUMP_LOOK, f);
     v.ViewAngle = fixed_add(heading, look);
-    int32_t tilt = p.HorizonRow - Eye.HorizonRow;
-    v.HorizonRow = static_cast<int16_t>(
-        fixed_int(lerp_whole(Eye.HorizonRow, p.HorizonRow, tilt, SMOOTH_JUMP_HORIZON, f)));
+    // Whole rows of the screen: at N the horizon moves by rows of N times the screen.
+    const int32_t n = Screen.Scale;
+    int32_t tilt = (p.HorizonRow - Eye.HorizonRow) * n;
+    v.HorizonRow = fixed_int(
+        lerp_whole(Eye.HorizonRow * n, p.HorizonRow * n, tilt, SMOOTH_JUMP_HORIZON * n, f));
     v.ShadeDistance = p.ShadeDistance;
 
     const Fixed turned = fixed_sub(0, v.ViewAngle);
     v.ViewSin = sin_fixed_deg(turned);
     v.ViewCos = cos_fixed_deg(turned);
     // The rays through the screen's edges, as the player control makes them.
-    constexpr Fixed K1 = 0xD504, K2 = 0x8E00;
+    const Fixed K1 = Screen.RayAhead, K2 = Screen.RaySide;
     Fixed cos_k1 = fixed_mul(v.ViewCos, K1), sin_k2 = fixed_mul(v.ViewSin, K2);
     Fixed sin_k1 = fixed_mul(v.ViewSin, K1), cos_k2 = fixed_mul(v.ViewCos, K2);
     v.LeftRayX = fixed_add(cos_k1, sin_k2);

@@ -1,6 +1,7 @@
 // The virtual PC: the machine every program of the system runs on.
 //
-// It offers a screen (80x25 text cells, 320x200 with 256 colours or 640x480 with 16),
+// It offers a screen (80x25 text cells, 320x200 with 256 colours or larger, at the same
+// pixel shape, or 640x480 with 16),
 // a 256-entry DAC palette of 6-bit values, a keyboard that delivers PC scan codes
 // (set 1, E0h before extended keys) and a BIOS-style key queue, a mouse driver,
 // one zeroed memory block, DOS-style file lookup, PNG screenshots and frame pacing.
@@ -21,17 +22,22 @@ enum HostBackend : uint8_t { HOST_WINDOW = 0, HOST_HEADLESS = 1, HOST_BROWSER = 
 enum HostMode : uint8_t {
     HOST_MODE_TEXT = 0x03,   // 80x25 cells of character + attribute
     HOST_MODE_VGA16 = 0x12,  // 640x480, 16 colours (one index 0..15 per pixel)
-    HOST_MODE_VGA256 = 0x13, // 320x200, 256 colours through the DAC
+    HOST_MODE_VGA256 = 0x13, // 320x200 (or HostConfig's size), 256 colours through the DAC
 };
 
 constexpr int HOST_TEXT_COLUMNS = 80;
 constexpr int HOST_TEXT_ROWS = 25;
+// The largest 256-colour screen: 2240 x 800 (560 x 200 four times over).
+constexpr int HOST_GRAPHICS_MAX_WIDTH = 2240;
+constexpr int HOST_GRAPHICS_MAX_HEIGHT = 800;
 
 // How the window scales the screen: nearest-neighbour filling the window; the largest
 // whole multiple that fits, centred; or sharp (whole-multiple prescale, then linear to
 // fill, so pixel edges stay within one window pixel).
 enum HostScale : uint8_t { HOST_SCALE_NEAREST = 0, HOST_SCALE_INTEGER = 1, HOST_SCALE_SHARP = 2 };
 // The screen's shape: 4:3 as on a monitor of the time, or square pixels (320x200 at 16:10).
+// At 4:3 a pixel of the 256-colour mode is 1.2 times as tall as wide at every size, as at
+// 320x200 on a 4:3 monitor, so a wider screen fills a wider display (560x200 is 21:9).
 enum HostAspect : uint8_t { HOST_ASPECT_4_3 = 0, HOST_ASPECT_SQUARE = 1 };
 
 struct HostConfig {
@@ -39,7 +45,10 @@ struct HostConfig {
     const char* Title = "";    // window title
     const char* Program = "";  // name for messages ("korvane: ..."); empty: the title
     int Fps = 12;              // presented frames per second in the window; 0 = unlimited
-    bool CaptureMouse = false; // 320x200 mode: take relative motion from a grabbed pointer
+    bool CaptureMouse = false; // 256-colour mode: take relative motion from a grabbed pointer
+    // The 256-colour mode's size: 320x200, or any size up to 2240x800 (the engine's
+    // higher resolutions and wider screens). The window starts at a multiple of its shape.
+    int GraphicsWidth = 320, GraphicsHeight = 200;
     // The window's look; none of these changes what a program observes.
     HostScale Scale = HOST_SCALE_SHARP;
     HostAspect Aspect = HOST_ASPECT_4_3;
@@ -94,6 +103,9 @@ uint8_t* host_text_cells(); // 80 * 25 * 2 bytes: character, attribute, row afte
 uint8_t* host_pixels();     // width * height indices of the graphics mode
 int host_width();           // of the current mode in pixels (text: 640)
 int host_height();          // (text: 400)
+// A pixel's height over its width when the screen is shown at 4:3 (num / den): 6/5 in the
+// 256-colour mode at any size and in text mode, 1 in the 16-colour mode.
+void host_pixel_shape(int* num, int* den);
 // DAC: entries first..first+count-1 from 3 bytes each (red, green, blue; 0..63; higher
 // bits are ignored). Entries outside 0..255 are skipped.
 // Text and 16-colour modes use entries 0..15 (text attribute: low nibble foreground,
@@ -181,7 +193,8 @@ uint16_t host_char_key(uint8_t ch);
 bool host_mouse_present();
 void host_mouse_set_present(bool present); // scripts may declare "no mouse"
 // Position in the driver's coordinates: 640x200 in mode 13h (x is twice the pixel
-// column, as a DOS driver reports it), 640x480 in mode 12h, 640x200 in text mode
+// column, as a DOS driver reports it; on a larger screen the same range spans it, each
+// unit 1/640 of the width and 1/200 of the height), 640x480 in mode 12h, 640x200 in text mode
 // (8 units per cell). One mickey is one driver unit horizontally and vertically: motion
 // counters grow by exactly the distance the position would move (before clamping).
 // Buttons: bits 1 left, 2 right, 4 middle. A button pressed since the last reading counts
@@ -190,7 +203,7 @@ int host_mouse_read(int* x, int* y);
 int host_mouse_motion(int* dx, int* dy);    // mickeys since the last call; returns buttons
 void host_mouse_set_position(int x, int y); // clamped to the range; no mickeys
 void host_mouse_show(bool visible);         // the pointer is an overlay, never in host_pixels()
-// In 320x200 mode, while on and the window has the focus, the window grabs the pointer
+// In the 256-colour mode, while on and the window has the focus, the window grabs the pointer
 // and reports relative motion (one mickey per unit of relative pointer motion, about a
 // desktop pixel). Starts as HostConfig::CaptureMouse.
 void host_set_capture_mouse(bool on);
@@ -240,7 +253,9 @@ std::string host_find_file(const char* name);
 // ---- screenshots --------------------------------------------------------------------
 // Writes the current screen (graphics pixels, or the text screen drawn with the font)
 // as an 8-bit palette PNG: the program's own indices, each 6-bit DAC value v stored as
-// v*4 + v/16. Returns 0 on success, -1 on failure (an existing file is then untouched).
+// v*4 + v/16, at the screen's own size (with HostConfig::ShotScale N above 1, N times
+// as wide and, at 4:3, as tall as the pixel shape makes it). Returns 0 on success, -1 on
+// failure (an existing file is then untouched).
 int host_save_png(const char* file);
 // The same for any index picture of width x height with a 256-entry 6-bit palette.
 int host_write_png(const char* file, const uint8_t* indices, int width, int height,

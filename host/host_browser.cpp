@@ -30,10 +30,17 @@
 // multiples (each axis on its own) with nearest-neighbour sampling to the largest size
 // that fits the canvas's box, which the browser then fills smoothly, so every pixel
 // stays crisp and as wide as its neighbours (with ?scale=nearest the page fills it
-// with nearest-neighbour sampling instead).
-EM_JS(void, page_blit, (const uint8_t* rgba, int width, int height), {
+// with nearest-neighbour sampling instead). The page's frame takes the picture's shape,
+// across : down (4:3 for 320x200; wider for a wider screen), as the CSS variable --aspect.
+EM_JS(void, page_blit, (const uint8_t* rgba, int width, int height, int across_shape, int down_shape), {
     var canvas = document.getElementById('screen');
     if (!canvas) return;
+    var shape = across_shape + ' / ' + down_shape;
+    if (Module['korvaneShape'] != shape) {
+        Module['korvaneShape'] = shape;
+        document.documentElement.style.setProperty('--aspect', shape);
+        canvas.dataset.shape = shape;
+    }
     var source = Module['korvaneSource'];
     if (!source) source = Module['korvaneSource'] = document.createElement('canvas');
     if (source.width != width || source.height != height) {
@@ -225,7 +232,9 @@ void show(bool only_if_changed) {
         colours[i] = 0xFF000000u | c[2] << 16 | c[1] << 8 | c[0]; // bytes R, G, B, A
     }
     for (size_t i = 0; i < count; i++) Rgba[i] = colours[Screen[i]];
-    page_blit(reinterpret_cast<const uint8_t*>(Rgba), width, height);
+    int num = 1, den = 1;
+    host_pixel_shape(&num, &den);
+    page_blit(reinterpret_cast<const uint8_t*>(Rgba), width, height, width * den, height * num);
     std::memcpy(Shown, source, source_size);
     ShownMode = Machine.Mode;
     std::memcpy(ShownDac, Machine.Dac, 768);
@@ -280,15 +289,19 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* key, void*) {
 }
 
 // The screen pixel under a position on the canvas (CSS pixels), clamped to the screen.
-// The picture fills the canvas at 4:3, letterboxed where the canvas has another shape.
+// The picture fills the canvas at its shape (4:3 at 320x200), letterboxed where the
+// canvas has another shape.
 void canvas_to_screen(double cx, double cy, int* px, int* py) {
     double w = 0, h = 0;
     emscripten_get_element_css_size(CANVAS, &w, &h);
+    int num = 1, den = 1;
+    host_pixel_shape(&num, &den);
+    const double across = double(host_width()) * den, down = double(host_height()) * num;
     double rw = w, rh = h;
-    if (w * 3 > h * 4)
-        rw = h * 4 / 3;
+    if (w * down > h * across)
+        rw = h * across / down;
     else
-        rh = w * 3 / 4;
+        rh = w * down / across;
     rw = std::max(rw, 1.0);
     rh = std::max(rh, 1.0);
     double x0 = (w - rw) / 2, y0 = (h - rh) / 2;
@@ -369,8 +382,8 @@ EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void*) {
 
 void screen_to_driver(int px, int py, int* x, int* y) {
     switch (Machine.Mode) {
-    case HOST_MODE_VGA256:
-        *x = px * 2, *y = py;
+    case HOST_MODE_VGA256: // 640x200 over the whole screen
+        *x = int(int64_t(px) * 640 / host_width()), *y = int(int64_t(py) * 200 / host_height());
         break;
     case HOST_MODE_TEXT:
         *x = px, *y = py / 2;

@@ -39,6 +39,13 @@ static void clear_mode_buffer() {
 int host_open(const HostConfig& config) {
     if (Machine.Open) host_close();
     Machine.Config = config;
+    // A size the machine cannot show is the standard one.
+    int& gw = Machine.Config.GraphicsWidth;
+    int& gh = Machine.Config.GraphicsHeight;
+    if (gw < 1 || gh < 1 || gw > HOST_GRAPHICS_MAX_WIDTH || gh > HOST_GRAPHICS_MAX_HEIGHT) {
+        gw = 320;
+        gh = 200;
+    }
     Machine.Fps = std::max(0, config.Fps);
     Machine.PacingSeconds = 0;
     Machine.Quit = false;
@@ -54,7 +61,7 @@ int host_open(const HostConfig& config) {
         const char* program = config.Program && config.Program[0] ? config.Program
                               : config.Title && config.Title[0]   ? config.Title
                                                                   : "host";
-        if (window_open(config, program) != 0) return -1;
+        if (window_open(Machine.Config, program) != 0) return -1;
     }
     Machine.Open = true;
     return 0;
@@ -89,17 +96,28 @@ uint8_t* host_pixels() {
 }
 
 int host_width() {
-    return Machine.Mode == HOST_MODE_VGA256 ? 320 : 640;
+    return Machine.Mode == HOST_MODE_VGA256 ? Machine.Config.GraphicsWidth : 640;
 }
 
 int host_height() {
     switch (Machine.Mode) {
     case HOST_MODE_VGA256:
-        return 200;
+        return Machine.Config.GraphicsHeight;
     case HOST_MODE_VGA16:
         return 480;
     default:
         return 400;
+    }
+}
+
+void host_pixel_shape(int* num, int* den) {
+    switch (Machine.Mode) {
+    case HOST_MODE_VGA16:
+        *num = 1, *den = 1;
+        break;
+    default: // 320x200 on a 4:3 monitor, and text's 640x400 alike
+        *num = 6, *den = 5;
+        break;
     }
 }
 

@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int HOST_MAX_PIXELS = 640 * 480;
+constexpr int HOST_MAX_PIXELS = HOST_GRAPHICS_MAX_WIDTH * HOST_GRAPHICS_MAX_HEIGHT;
+static_assert(HOST_MAX_PIXELS >= 640 * 480);
 
 struct HostMachine {
     HostConfig Config;
@@ -20,7 +21,7 @@ struct HostMachine {
     uint8_t Dac[768];
     bool Quit = false;
     int Fps = 12;
-    bool Capture = false; // mouse capture wanted (320x200 mode only)
+    bool Capture = false; // mouse capture wanted (256-colour mode only)
     void (*IdleHook)() = nullptr;
     double PacingSeconds = 0; // slept by host_present to keep the rate
 };

@@ -36,8 +36,8 @@ void mouse_reset() {
 
 bool mouse_pointer(int* px, int* py) {
     switch (Machine.Mode) {
-    case HOST_MODE_VGA256:
-        *px = X / 2, *py = Y;
+    case HOST_MODE_VGA256: // the driver's 640x200 over the whole screen
+        *px = int(int64_t(X) * host_width() / 640), *py = int(int64_t(Y) * host_height() / 200);
         break;
     case HOST_MODE_TEXT:
         *px = X, *py = Y * 2;

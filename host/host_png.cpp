@@ -64,10 +64,14 @@ int host_save_png(const char* file) {
     int width = host_width(), height = host_height();
     int k = Machine.Config.ShotScale;
     if (k <= 1) return host_write_png(file, screen, width, height, Machine.Dac);
-    // N times wider; at 4:3 the height is three quarters of the width, each output row
-    // taking the screen row it falls in (320x200 at N = 5 is exactly 5 x 6 per pixel).
+    // N times wider; at 4:3 N times as tall times the pixel's shape (three quarters of
+    // the width at 320x200), each output row taking the screen row it falls in (320x200
+    // at N = 5 is exactly 5 x 6 per pixel).
     int big_w = width * k;
-    int big_h = Machine.Config.Aspect == HOST_ASPECT_4_3 ? big_w * 3 / 4 : height * k;
+    int num = 1, den = 1;
+    host_pixel_shape(&num, &den);
+    int big_h = Machine.Config.Aspect == HOST_ASPECT_4_3 ? int(int64_t(height) * k * num / den)
+                                                         : height * k;
     std::vector<uint8_t> big(size_t(big_w) * size_t(big_h));
     for (int y = 0; y < big_h; y++) {
         const uint8_t* from = screen + size_t(int64_t(y) * height / big_h) * width;

@@ -91,16 +91,18 @@ int window_open(const HostConfig& config, const char* program) {
                          program);
         return -1;
     }
-    // The largest multiple of the 320x200 screen's shape that leaves some of the
-    // desktop free, unless a size was asked for.
+    // The largest multiple of the 256-colour screen's shape at 200 rows (320x200, or
+    // wider) that leaves some of the desktop free, unless a size was asked for.
+    int base_w = std::max(1, config.GraphicsWidth * 200 / std::max(1, config.GraphicsHeight));
     int base_h = config.Aspect == HOST_ASPECT_SQUARE ? 200 : 240;
     int width = config.WindowWidth, height = config.WindowHeight;
     if (width <= 0 || height <= 0) {
         int scale = 2;
         SDL_Rect usable;
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-            scale = std::max(1, std::min((usable.w * 9 / 10) / 320, (usable.h * 9 / 10) / base_h));
-        width = 320 * scale;
+            scale =
+                std::max(1, std::min((usable.w * 9 / 10) / base_w, (usable.h * 9 / 10) / base_h));
+        width = base_w * scale;
         height = base_h * scale;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | (config.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -159,7 +161,11 @@ static SDL_Rect picture_rect(int w, int h) {
     int sw = host_width(), sh = host_height();
     // A screen pixel's height over its width is num / den.
     int64_t num = 1, den = 1;
-    if (Machine.Config.Aspect == HOST_ASPECT_4_3) num = int64_t(3) * sw, den = int64_t(4) * sh;
+    if (Machine.Config.Aspect == HOST_ASPECT_4_3) {
+        int n = 1, d = 1;
+        host_pixel_shape(&n, &d);
+        num = n, den = d;
+    }
     SDL_Rect r;
     if (Machine.Config.Scale == HOST_SCALE_INTEGER) {
         // The tallest whole vertical multiple whose nearest matching horizontal multiple
@@ -336,8 +342,8 @@ static void window_to_screen(int wx, int wy, int* px, int* py) {
 
 static void screen_to_driver(int px, int py, int* x, int* y) {
     switch (Machine.Mode) {
-    case HOST_MODE_VGA256:
-        *x = px * 2, *y = py;
+    case HOST_MODE_VGA256: // 640x200 over the whole screen
+        *x = int(int64_t(px) * 640 / host_width()), *y = int(int64_t(py) * 200 / host_height());
         break;
     case HOST_MODE_TEXT:
         *x = px, *y = py / 2;

@@ -213,7 +213,7 @@
     }
     const zone = userZone;
     if (zone && zone.zone) args.push('--zone', zone.zone);
-    for (const name of ['fps', 'frames', 'start', 'smooth']) {
+    for (const name of ['fps', 'frames', 'start', 'smooth', 'hires', 'wide']) {
       if (params.get(name)) args.push('--' + name, params.get(name));
     }
     for (const shot of params.getAll('shot')) args.push('--shot', shot);

@@ -100,6 +100,33 @@ void BM_SceneWalk(benchmark::State& state) {
     run_walk(state, scene_walk());
 }
 
+// What a record costs in the columns it covers: the room with 90 posts in view, each a
+// few pixels tall and a few columns wide, against the room alone, the two walks in turn;
+// the difference in time over the columns the posts cover (a record in a column, with
+// its share of what a record costs once a frame: projection, lists).
+void BM_PostsPerRecordColumn(benchmark::State& state) {
+    Walk& room = posts_walk(0);
+    Walk& posts = posts_walk(12);
+    const double frames = static_cast<double>(room.Frames.size());
+    const double columns = static_cast<double>(posts.RecordColumns - room.RecordColumns);
+    std::vector<double> per_column;
+    double room_ns = 0;
+    for (auto _ : state) {
+        walk_install(room);
+        double r = renderer_round(room);
+        walk_install(posts);
+        double p = renderer_round(posts);
+        per_column.push_back((p - r) / columns);
+        room_ns += r;
+        state.SetIterationTime(p / 1e9 / frames);
+    }
+    state.counters["room_us"] = room_ns / static_cast<double>(per_column.size()) / frames / 1000;
+    state.counters["record_columns"] = columns / frames;
+    state.counters["ns/record_column"] = median(per_column);
+    state.counters["ns/record_column_lo"] = *std::min_element(per_column.begin(), per_column.end());
+    state.counters["ns/record_column_hi"] = *std::max_element(per_column.begin(), per_column.end());
+}
+
 // Smooth motion on the scene's walk: every frame of a step, then the three pictures
 // between it and the next (--smooth 4), drawn from the interpolated view. The two costs
 // side by side, per frame and per picture, in processor time of this thread: a picture
@@ -139,6 +166,10 @@ void BM_SmoothWalk(benchmark::State& state) {
 
 BENCHMARK(BM_DemoWalk)->Unit(benchmark::kMicrosecond)->Iterations(ROUNDS)->UseManualTime();
 BENCHMARK(BM_SceneWalk)->Unit(benchmark::kMicrosecond)->Iterations(ROUNDS)->UseManualTime();
+BENCHMARK(BM_PostsPerRecordColumn)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(ROUNDS)
+    ->UseManualTime();
 BENCHMARK(BM_SmoothWalk)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(3000)
@@ -153,6 +184,8 @@ int main(int argc, char** argv) {
     // Both walks are recorded before any is timed.
     const Walk& scene = scene_walk();
     const Walk& demo = demo_walk();
+    posts_walk(0);
+    posts_walk(12);
     walk_install(demo);
     std::vector<DrawnSpan> spans = demo.Spans;
     spans.insert(spans.end(), scene.Spans.begin(), scene.Spans.end());

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "baseline.h"
@@ -82,6 +84,12 @@ void record_frame(Walk* walk) {
     walk_draw(*walk);
     walk->DrawnPixels += render_drawn_pixels() - drawn;
     DrawnRunListener = nullptr;
+    for (int32_t i = 0; i < VDrawCount; ++i) {
+        const VDraw& r = VDraws[i];
+        int32_t first = r.FirstColumn < 0 ? 0 : r.FirstColumn;
+        int32_t end = r.EndColumn > 320 ? 320 : r.EndColumn;
+        if (end > first) walk->RecordColumns += end - first;
+    }
     walk->Crcs.push_back(crc32_of(Pix, 64000));
 }
 
@@ -299,6 +307,57 @@ Walk& demo_walk() {
         std::fprintf(stderr, "render_bench: the demo's walk does not draw the corpus's frames\n");
         std::exit(1);
     }
+    check_replay(walk);
+    return walk;
+}
+
+Walk& posts_walk(int32_t width) {
+    static std::map<int32_t, Walk> walks;
+    Walk& walk = walks[width];
+    if (!walk.Frames.empty()) return walk;
+    demo_walk(); // the engine is set up, its buffers are shared
+    walk.Name = "posts" + std::to_string(width);
+    constexpr uint16_t ROOM = WALL_VISIBLE | WALL_TOPEDGE | WALL_BOTEDGE;
+    ZoneBuilder z;
+    int brick = brick_texture(z), stone = stone_texture(z), fl = floor_texture(z);
+    int ce = ceiling_texture(z);
+    int floor0 = z.floor(0, fl), ceiling = z.floor(256, ce);
+    // The room, its walls going clockwise round it.
+    int a = z.point(-500, 1500), b = z.point(2500, 1500), c = z.point(2500, -1500),
+        d = z.point(-500, -1500);
+    z.wall(ROOM, a, b, 0, 0, brick, floor0, ceiling);
+    z.wall(ROOM, b, c, 0, 0, brick, floor0, ceiling);
+    z.wall(ROOM, c, d, 0, 0, brick, floor0, ceiling);
+    z.wall(ROOM, d, a, 0, 0, brick, floor0, ceiling);
+    if (width > 0) {
+        // 9 x 10 posts 24 units high, 700 to 1500 ahead, facing the eye: low walls that
+        // the room is seen over.
+        for (int i = 0; i < 9; ++i) {
+            for (int j = 0; j < 10; ++j) {
+                int32_t x = 700 + 100 * i, y = -360 + 80 * j;
+                int p1 = z.point(x, y + width / 2), p2 = z.point(x, y - width / 2);
+                z.wall(WALL_VISIBLE | WALL_BOTEDGE, p1, p2, 0, 24, stone, floor0);
+            }
+        }
+    }
+    sky_texture(z);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("render_bench_" + walk.Name);
+    std::filesystem::create_directories(dir);
+    if (!write_zone_files(z, dir.string(), 0, 0, 64) || chdir(dir.c_str()) != 0 ||
+        read_zone_file("KORVANE.ZON") != 0) {
+        std::fprintf(stderr, "render_bench: cannot make the %s zone in %s\n", walk.Name.c_str(),
+                     dir.c_str());
+        std::exit(1);
+    }
+    std::filesystem::remove_all(dir);
+    render_setup_records();
+    walk.World = save_globals();
+    for (int f = 0; f < 600; ++f) {
+        set_player(0, 0, 64, static_cast<int16_t>(std::lround(8 * std::sin(f * 0.03))));
+        record_frame(&walk);
+    }
+    end_recording(&walk);
     check_replay(walk);
     return walk;
 }

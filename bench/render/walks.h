@@ -63,6 +63,9 @@ struct Walk {
     std::vector<size_t> FirstColumn, FirstSpan, FirstSegment;
     int64_t ColumnPixels = 0, SpanPixels = 0; // in the runs above (the whole walk)
     int64_t DrawnPixels = 0;                  // by the renderer, wrapped loops included
+    // The columns that the frames' records (walls and objects) cover on the screen,
+    // summed over the records and the frames: the records the column passes visit.
+    int64_t RecordColumns = 0;
 };
 
 // Puts the walk's zone in place (globals and the renderer's fixed records).
@@ -79,5 +82,10 @@ Walk& scene_walk();
 // The demo (its data in the build's demo directory) walked by the frame corpus's tour
 // script; every frame is checked against the corpus's checksums. After scene_walk.
 Walk& demo_walk();
+
+// A closed room with 90 posts in view, each a few pixels tall and `width` units wide (12:
+// a few columns; 0: the room alone); the eye turns a little from side to side. After
+// demo_walk.
+Walk& posts_walk(int32_t width);
 
 uint32_t crc32_of(const uint8_t* bytes, size_t count);

@@ -13,8 +13,11 @@ cmake --build "$build" --target korvane demo-data zonemap >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build"/demo/*.TEX "$build"/demo/KORVANE.ZON "$build"/demo/PALETTE.PAL "$build"/demo/MATH.TBL "$work"/
+# A script's "# options: ..." line gives korvane options for it (--hires, --wide).
 for script in "$here"/*.txt; do
-    (cd "$work" && "$build/bin/korvane" --headless --script "$script" >/dev/null)
+    options=$(sed -n 's/^# options: *//p' "$script" | head -n 1)
+    # shellcheck disable=SC2086 # the options are words
+    (cd "$work" && "$build/bin/korvane" --headless --no-config $options --script "$script" >/dev/null)
 done
 mv "$work"/*.png "$out"/
 "$build/bin/zonemap" "$build/demo/KORVANE.ZON" "$root/demo/korvane.zsrc" "$out/map.png"

@@ -57,12 +57,12 @@ extern int32_t (*DosRead)(int32_t handle, uint8_t* buffer, int32_t count);
 int32_t dos_read(int32_t handle, uint8_t* buffer, int32_t count); // the default
 
 // ---- video --------------------------------------------------------------------------
-extern uint8_t* VgaWindow; // 64,000 bytes of mode 13h
+extern uint8_t* VgaWindow; // 64,000 bytes of mode 13h (the screen's pixels, core/screen.h)
 void set_graphics_mode();
 void set_text_mode();
 void palette_upload(const uint8_t* palette); // 768 bytes of 6-bit red, green, blue
-// A frame is complete: its 64,000 pixel indices go to the screen (when the graphics mode
-// is on) and the machine shows them.
+// A frame is complete: its 64,000 pixel indices (Screen.Width x Screen.Height) go to the
+// screen (when the graphics mode is on) and the machine shows them.
 void present_frame(const uint8_t* frame);
 // Called by present_frame with the screen's 64,000 pixels after the frame is copied
 // there and before the machine shows them: what the engine shows over the picture

@@ -1,6 +1,7 @@
 // Video modes and the DAC palette.
 #include <cstring>
 
+#include "core/screen.h"
 #include "host/host.h"
 #include "platform/platform.h"
 
@@ -22,7 +23,7 @@ void set_text_mode() {
 
 void present_frame(const uint8_t* frame) {
     if (VgaWindow != nullptr) {
-        std::memcpy(VgaWindow, frame, 64000);
+        std::memcpy(VgaWindow, frame, static_cast<size_t>(Screen.pixels()));
         if (PresentOverlay != nullptr) PresentOverlay(VgaWindow);
     }
     host_present();

@@ -38,14 +38,14 @@ static void set_entry(VDraw* R, int16_t x, int16_t top, int16_t bottom) {
 // been (by a solid wall face drawn here, by the run of a ceiling or floor plane, or by
 // the sky). A record with TopEdge or SkyWall claims what lies above it and moves T down;
 // one with BotEdge claims what lies below it and moves B up; a solid one also claims its
-// own face. The invariant: 0 <= T, B <= SCREEN_HEIGHT, T only grows and B only shrinks,
+// own face. The invariant: 0 <= T, B <= Screen.Height, T only grows and B only shrinks,
 // so a farther record never draws over rows a nearer one claimed. Once T >= B the
 // column is closed: the records behind it draw nothing here, and a masked one notes an
 // empty entry for the second pass.
 void first_column_pass(int16_t x) {
     if (x == 0) plane_runs_begin_frame();
     activate(&WaitingHead, x);
-    int16_t T = 0, B = SCREEN_HEIGHT;
+    int16_t T = 0, B = static_cast<int16_t>(Screen.Height);
     VDraw* R = ActiveHead.Next;
     while (R != nullptr) {
         const uint16_t flags = R->Flags;
@@ -122,7 +122,7 @@ void first_column_pass(int16_t x) {
         advance(R);
         R = R->Next;
     }
-    if (x == SCREEN_WIDTH - 1) plane_runs_end_frame();
+    if (x == Screen.Width - 1) plane_runs_end_frame();
 }
 
 void second_column_pass(int16_t x) {

@@ -1,43 +1,85 @@
 // The column drawer: one vertical run of a textured, shaded face into the frame.
-#include <array>
-#include <cstddef>
+#include <cstdint>
 
 #include "render/render.h"
 #include "render/render_state.h"
 
 // Texels of a well-formed column (2^Width2 rows, no more than the column holds):
 // the row is the integer part of v modulo the column length, no further test.
+// Solid runs go four rows a round, from v, v + dv, v + 2 dv and v + 3 dv: the same sums as
+// four single steps, modulo 2^32.
 template <bool Masked>
-static void run_column(uint8_t* dst, const uint8_t* column, uint32_t v, uint32_t dv, uint32_t mask,
-                       int32_t rows, const uint8_t* shade) {
-    for (int32_t n = 0; n < rows; ++n) {
+static void run_column(uint8_t* dst, int32_t stride, const uint8_t* column, uint32_t v, uint32_t dv,
+                       uint32_t mask, int32_t rows, const uint8_t* shade) {
+    int32_t n = 0;
+    if (!Masked) {
+        for (; n + 4 <= rows; n += 4) {
+            dst[0] = shade[column[(v >> 16) & mask]];
+            dst[stride] = shade[column[((v + dv) >> 16) & mask]];
+            dst[2 * stride] = shade[column[((v + 2 * dv) >> 16) & mask]];
+            dst[3 * stride] = shade[column[((v + 3 * dv) >> 16) & mask]];
+            dst += 4 * stride;
+            v += 4 * dv;
+        }
+    }
+    for (; n < rows; ++n) {
         uint8_t texel = column[(v >> 16) & mask];
         if (!Masked || texel != 0) *dst = shade[texel];
-        dst += SCREEN_WIDTH;
+        dst += stride;
         v += dv;
     }
 }
 
 // Any other header: every read is wrapped into the frame.
-static void run_column_wrapped(uint8_t* dst, const uint8_t* frame, uint32_t column_start,
-                               uint32_t frame_size, uint32_t v, uint32_t dv, uint32_t mask,
-                               int32_t rows, const uint8_t* shade, bool masked) {
+static void run_column_wrapped(uint8_t* dst, int32_t stride, const uint8_t* frame,
+                               uint32_t column_start, uint32_t frame_size, uint32_t v, uint32_t dv,
+                               uint32_t mask, int32_t rows, const uint8_t* shade, bool masked) {
     for (int32_t n = 0; n < rows; ++n) {
         uint32_t row = static_cast<uint32_t>(fixed_int(static_cast<Fixed>(v))) & mask;
         uint8_t texel = frame[(static_cast<uint64_t>(column_start) + row) % frame_size];
         if (!masked || texel != 0) *dst = shade[texel];
-        dst += SCREEN_WIDTH;
+        dst += stride;
         v += dv;
     }
 }
 
-// The slope of each column's view ray, (160 - x) / 240, as the division gives it.
-static const std::array<Fixed, SCREEN_WIDTH> ray_slopes = [] {
-    std::array<Fixed, SCREEN_WIDTH> slopes{};
-    for (int32_t x = 0; x < SCREEN_WIDTH; ++x)
-        slopes[static_cast<std::size_t>(x)] = fixed_div(int_to_fixed(160 - x), FOCAL_H);
-    return slopes;
-}();
+// The sky at N: texel row q of each screen row, the rows' position counted exactly in
+// 1/N of a texel (rem, in units of 1/65536 row, below N x 65536), so that every texel
+// covers N rows whatever N is. Reads as run_column_wrapped does for any other header.
+static void run_sky_column(uint8_t* dst, int32_t stride, const uint8_t* frame,
+                           uint32_t column_start, uint32_t frame_size, bool well_formed, int64_t q,
+                           int64_t rem, int64_t per_texel, uint32_t mask, int32_t rows,
+                           const uint8_t* shade) {
+    for (int32_t n = 0; n < rows; ++n) {
+        uint32_t row = static_cast<uint32_t>(q) & mask;
+        uint8_t texel = well_formed
+                            ? frame[column_start + row]
+                            : frame[(static_cast<uint64_t>(column_start) + row) % frame_size];
+        *dst = shade[texel];
+        dst += stride;
+        rem += FIXED_ONE;
+        if (rem >= per_texel) {
+            rem -= per_texel;
+            ++q;
+        }
+    }
+}
+
+// fixed_div with the quotient rounded toward plus infinity (the same where it is exact).
+static Fixed fixed_div_up(Fixed a, Fixed b) {
+    if (b == 0) return fixed_div(a, b);
+    const int64_t n = static_cast<int64_t>(a) * 65536, d = b;
+    int64_t q = n / d;
+    if (n % d != 0 && (n < 0) == (d < 0)) ++q;
+    if (q > INT32_MAX) return INT32_MAX;
+    if (q < INT32_MIN) return INT32_MIN;
+    return static_cast<Fixed>(q);
+}
+
+static int64_t floor_div(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
 
 void draw_column(int16_t x, VDraw* R) {
     int32_t top = R->SpanTop;
@@ -45,7 +87,7 @@ void draw_column(int16_t x, VDraw* R) {
     if (top >= bottom) return;
     const Texture* texture = R->Texture;
     if (texture == nullptr || PaletteBlock == nullptr || texture->FramePixels == nullptr) return;
-    if (x < 0 || x >= SCREEN_WIDTH) return;
+    if (x < 0 || x >= Screen.Width) return;
     const int32_t texels = texture->Header.Width;   // per stored column
     const int32_t columns = texture->Header.Height; // stored columns
     if (texels <= 0 || columns <= 0 || texture->Header.Frames == 0) return;
@@ -54,12 +96,19 @@ void draw_column(int16_t x, VDraw* R) {
 
     int32_t u;
     Fixed vstart, dv;
-    if ((R->Flags & (VDRAW_OBJECT | VDRAW_SKY)) != 0) {
+    // The sky at N: one texel N columns wide, exactly (one texel a pixel at 1x).
+    const bool sky_scaled = (R->Flags & VDRAW_SKY) != 0 && Screen.Scale > 1;
+    if (sky_scaled) {
+        const int64_t across = (static_cast<int64_t>(x - R->FirstColumn) << 16) / Screen.Scale;
+        u = fixed_int(fixed_add(static_cast<Fixed>(across), R->UStart));
+        vstart = 0;
+        dv = R->VStep;
+    } else if ((R->Flags & (VDRAW_OBJECT | VDRAW_SKY)) != 0) {
         u = fixed_int(fixed_add(fixed_mul(int_to_fixed(x - R->FirstColumn), R->UStep), R->UStart));
         vstart = 0;
         dv = R->VStep;
     } else {
-        const Fixed ray = ray_slopes[static_cast<std::size_t>(x)];
+        const Fixed ray = RaySlopes[x];
         const Fixed a1 = R->End1.ViewAhead, l1 = R->End1.ViewLeft;
         const Fixed ea = fixed_sub(R->End2.ViewAhead, a1);
         const Fixed el = fixed_sub(l1, R->End2.ViewLeft);
@@ -74,7 +123,10 @@ void draw_column(int16_t x, VDraw* R) {
             vstart = effect_offset_v(*R->Effect);
         }
         u = fixed_int(fixed_add(along, offset_u));
-        dv = fixed_div(R->FaceHeight, fixed_sub(R->BotRow, R->TopRow));
+        // At N the step is rounded up, not toward zero: a row that at 1x ends exactly on
+        // a texel's border (dv a whole fraction such as 0.5) ends on it at N too.
+        const Fixed rows = fixed_sub(R->BotRow, R->TopRow);
+        dv = Screen.Scale > 1 ? fixed_div_up(R->FaceHeight, rows) : fixed_div(R->FaceHeight, rows);
     }
 
     // Signed 16-bit position; a negative remainder is brought into 0..columns-1.
@@ -88,33 +140,43 @@ void draw_column(int16_t x, VDraw* R) {
                       static_cast<Fixed>(static_cast<uint32_t>(-top) * static_cast<uint32_t>(dv)));
         top = 0;
     }
-    if (bottom > SCREEN_HEIGHT) bottom = SCREEN_HEIGHT;
+    if (bottom > Screen.Height) bottom = Screen.Height;
     if (top >= bottom) return;
 
     const uint32_t width2 = texture->Header.Width2;
     const uint32_t mask = width2 >= 32 ? 0xFFFFFFFFu : (1u << width2) - 1u;
-    uint8_t* dst = frame_pixels() + top * SCREEN_WIDTH + x;
+    const int32_t stride = Screen.Width;
+    uint8_t* dst = frame_pixels() + top * stride + x;
     const bool masked = (R->Flags & WALL_MASKED) != 0;
     const uint32_t rows = static_cast<uint32_t>(bottom - top);
     DrawnCounts.ColumnPixels += rows;
     ++DrawnCounts.ColumnRuns;
-    if (width2 <= 15 && (1 << width2) <= texels) {
+    const bool well_formed = width2 <= 15 && (1 << width2) <= texels;
+    const uint32_t frame_size = static_cast<uint32_t>(texels) * static_cast<uint32_t>(columns);
+    if (sky_scaled) {
+        // Screen row y shows texel row (y + 1 - TopRow) / N, rounded down.
+        const int64_t per_texel = static_cast<int64_t>(Screen.Scale) << 16;
+        const int64_t from = (static_cast<int64_t>(top + 1) << 16) - R->TopRow;
+        const int64_t q = floor_div(from, per_texel);
+        run_sky_column(dst, stride, texture->FramePixels, static_cast<uint32_t>(k * texels),
+                       frame_size, well_formed, q, from - q * per_texel, per_texel, mask,
+                       static_cast<int32_t>(rows), shade);
+    } else if (well_formed) {
         const uint8_t* column = texture->FramePixels + k * texels;
         if (DrawnRunListener != nullptr)
             DrawnRunListener->Column(
                 {column, shade, static_cast<uint32_t>(v), static_cast<uint32_t>(dv), mask,
                  static_cast<int32_t>(dst - frame_pixels()), static_cast<int32_t>(rows), masked});
         if (masked) {
-            run_column<true>(dst, column, static_cast<uint32_t>(v), static_cast<uint32_t>(dv), mask,
-                             static_cast<int32_t>(rows), shade);
+            run_column<true>(dst, stride, column, static_cast<uint32_t>(v),
+                             static_cast<uint32_t>(dv), mask, static_cast<int32_t>(rows), shade);
         } else {
-            run_column<false>(dst, column, static_cast<uint32_t>(v), static_cast<uint32_t>(dv),
-                              mask, static_cast<int32_t>(rows), shade);
+            run_column<false>(dst, stride, column, static_cast<uint32_t>(v),
+                              static_cast<uint32_t>(dv), mask, static_cast<int32_t>(rows), shade);
         }
     } else {
-        const uint32_t frame_size = static_cast<uint32_t>(texels) * static_cast<uint32_t>(columns);
-        run_column_wrapped(dst, texture->FramePixels, static_cast<uint32_t>(k * texels), frame_size,
-                           static_cast<uint32_t>(v), static_cast<uint32_t>(dv), mask,
+        run_column_wrapped(dst, stride, texture->FramePixels, static_cast<uint32_t>(k * texels),
+                           frame_size, static_cast<uint32_t>(v), static_cast<uint32_t>(dv), mask,
                            static_cast<int32_t>(rows), shade, masked);
     }
 }

@@ -22,17 +22,20 @@ void object_pass() {
 
         int16_t first = screen_column(ahead, fixed_add(left, width >> 1));
         int16_t end = screen_column(ahead, fixed_sub(left, width >> 1));
-        if (end <= first || first > SCREEN_WIDTH || end < 0) continue;
+        // Seen or not by the columns at 1x, as walls are (wall_pass.cpp).
+        const int32_t first1 = base_screen_column(ahead, fixed_add(left, width >> 1));
+        const int32_t end1 = base_screen_column(ahead, fixed_sub(left, width >> 1));
+        if (end1 <= first1 || first1 > Screen.BaseWidth || end1 < 0 || end <= first) continue;
         R->UStep = fixed_div(width, int_to_fixed(end - first)) >> 1;
         if (first < 0) {
             R->UStart = fixed_mul(int_to_fixed(-first), R->UStep);
             first = 0;
         }
-        if (end > SCREEN_WIDTH) end = SCREEN_WIDTH;
+        if (end > Screen.Width) end = static_cast<int16_t>(Screen.Width);
         R->FirstColumn = first;
         R->EndColumn = end;
 
-        const Fixed s = fixed_div(FOCAL_V, ahead);
+        const Fixed s = fixed_div(Screen.FocalV, ahead);
         const Fixed height = int_to_fixed(2 * texture->Header.Width);
         const Fixed below = fixed_sub(eye, object.Height);
         R->BotRow = fixed_add(horizon, fixed_mul(s, below));
@@ -44,10 +47,10 @@ void object_pass() {
         R->TopStep = 0;
         R->Effect = nullptr;
 
-        if (LookView != nullptr && VLineCount + (end - first) >= VLINE_POOL) continue;
+        if (LookView != nullptr && VLineCount + (end - first) >= Screen.VLinePool) continue;
         R->VLines = VLines + VLineCount;
         VLineCount += end - first;
-        if (VLineCount >= VLINE_POOL) render_limit_failure("Out of VLines!\n");
+        if (VLineCount >= Screen.VLinePool) render_limit_failure("Out of VLines!\n");
         R->Key = first;
         list_insert(R, &WaitingHead);
         ++VDrawCount;

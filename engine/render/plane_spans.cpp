@@ -1,6 +1,11 @@
 // Floors and ceilings: the open run of every screen row, and the drawing of a finished
 // run as one span of a horizontal plane.
+#include <array>
 #include <utility>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "render/render.h"
 #include "render/render_state.h"
@@ -11,11 +16,18 @@ static Floor* run_floor(int32_t row) {
 }
 
 // Sets of rows, a bit a row: most rows of a range need nothing done in a column (their
-// runs go on), and a set finds the few that do without looking at every row.
-constexpr int32_t ROW_WORDS = (SCREEN_HEIGHT + 63) / 64;
+// runs go on), and a set finds the few that do without looking at every row. Room for
+// the rows of the largest screen; the screen's own rows use the first words.
+constexpr int32_t ROW_WORDS = (SCREEN_BASE_HEIGHT * SCREEN_SCALE_MAX + 63) / 64;
 struct RowSet {
     uint64_t Words[ROW_WORDS];
 };
+
+// Empties the words of the screen's rows.
+static void clear_rows(RowSet* set) {
+    const int32_t words = (Screen.Height + 63) / 64;
+    for (int32_t w = 0; w < words; ++w) set->Words[w] = 0;
+}
 
 // The rows with an open run: a row's bit is set exactly while its RunFloor is a plane.
 static RowSet OpenRows;
@@ -62,9 +74,12 @@ static void for_rows(const RowSet& set, bool in, int32_t first, int32_t end, Vis
     }
 }
 
+// A span of a frame's runs (which keeps its row's setup, see RowPlanes).
+static void draw_span(int16_t row, const Floor* plane, int16_t x1, int16_t x2, bool keep);
+
 static void close_row(int32_t row, int16_t column) {
     if (HLines[row].RunFloor < 0) return;
-    draw_plane_span(static_cast<int16_t>(row), run_floor(row), HLines[row].RunStart, column);
+    draw_span(static_cast<int16_t>(row), run_floor(row), HLines[row].RunStart, column, true);
     HLines[row].RunFloor = -1;
     set_row(&OpenRows, row, false);
 }
@@ -77,7 +92,7 @@ static void open_row(int32_t row, int16_t column, const Floor* plane) {
 
 static int32_t clip_row(int32_t row) {
     if (row < 0) return 0;
-    if (row > SCREEN_HEIGHT) return SCREEN_HEIGHT;
+    if (row > Screen.Height) return Screen.Height;
     return row;
 }
 
@@ -89,7 +104,7 @@ static void close_rows(int32_t first, int32_t end, int16_t column) {
 
 static void hold_rows(int32_t first, int32_t end, int16_t column) {
     if (column != HeldColumn) {
-        HeldRows = {};
+        clear_rows(&HeldRows);
         HeldColumn = column;
     }
     first = clip_row(first);
@@ -136,13 +151,13 @@ static void close_last_column(Floor* plane, int16_t y1, int16_t y2, const RowRan
         if (range->Top < first) first = range->Top;
         if (range->Bottom > end) end = range->Bottom;
     }
-    constexpr int16_t last = SCREEN_WIDTH - 1;
+    const int16_t edge = static_cast<int16_t>(Screen.Width), last = static_cast<int16_t>(edge - 1);
     for (int32_t r = clip_row(first); r < clip_row(end); ++r) {
         if (r >= y1 && r < y2 && run_floor(r) != plane) {
             close_row(r, last);
-            draw_plane_span(static_cast<int16_t>(r), plane, last, SCREEN_WIDTH);
+            draw_span(static_cast<int16_t>(r), plane, last, edge, true);
         } else {
-            close_row(r, SCREEN_WIDTH);
+            close_row(r, edge);
         }
     }
 }
@@ -153,7 +168,7 @@ void update_plane_runs(int16_t x, Floor* plane, int16_t y1, int16_t y2, RowRange
         close_rows(y1, y2, x);
         return;
     }
-    if (x == SCREEN_WIDTH - 1) {
+    if (x == Screen.Width - 1) {
         close_last_column(plane, y1, y2, range);
         return;
     }
@@ -175,41 +190,87 @@ void update_plane_runs(int16_t x, Floor* plane, int16_t y1, int16_t y2, RowRange
     hold_rows(y1, y2, x);
 }
 
+static void keep_row_planes(bool on);
+
 void plane_runs_begin_frame() {
-    for (int32_t r = 0; r < SCREEN_HEIGHT; ++r) HLines[r].RunFloor = -1;
-    OpenRows = {};
-    HeldRows = {};
+    for (int32_t r = 0; r < Screen.Height; ++r) HLines[r].RunFloor = -1;
+    clear_rows(&OpenRows);
+    clear_rows(&HeldRows);
     HeldColumn = -1;
+    keep_row_planes(true);
 }
 
 void plane_runs_end_frame() {
-    close_rows(0, SCREEN_HEIGHT, SCREEN_WIDTH);
+    close_rows(0, Screen.Height, static_cast<int16_t>(Screen.Width));
+    keep_row_planes(false);
 }
 
 // Rows of a square texture of 2^s texels each way: both coordinates advance in one
-// 32-bit sum, s integer bits each, the map's X in the low half.
+// 32-bit sum, s integer bits each, the map's X in the low half. The texel of position p
+// is column p >> (32 - S), row (p & FFFFh) >> (16 - S).
+template <int S> inline uint32_t span_texel(uint32_t p) {
+    return ((p >> (32 - S)) << S) | ((p & 0xFFFFu) >> (16 - S));
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define SPANS_PEXT 1
+// The same bits gathered by one instruction, where the processor has BMI2.
+template <int S> constexpr uint32_t span_pext_mask() {
+    constexpr uint32_t bits = S >= 16 ? 0xFFFFu : (1u << S) - 1u;
+    return (bits << (32 - S)) | (bits << (16 - S));
+}
+template <int S> [[gnu::target("bmi2")]] inline uint32_t span_texel_pext(uint32_t p) {
+    return _pext_u32(p, span_pext_mask<S>());
+}
+#endif
+
+// Four pixels a round, from p, p + step, p + 2 step and p + 3 step: the same sums as four
+// single steps, modulo 2^32.
+#define SPAN_LOOP(TEXEL)                                                                           \
+    int32_t n = 0;                                                                                 \
+    for (; n + 4 <= count; n += 4) {                                                               \
+        dst[n] = shade[pixels[TEXEL(p)]];                                                          \
+        dst[n + 1] = shade[pixels[TEXEL(p + step)]];                                               \
+        dst[n + 2] = shade[pixels[TEXEL(p + 2 * step)]];                                           \
+        dst[n + 3] = shade[pixels[TEXEL(p + 3 * step)]];                                           \
+        p += 4 * step;                                                                             \
+    }                                                                                              \
+    for (; n < count; ++n) {                                                                       \
+        dst[n] = shade[pixels[TEXEL(p)]];                                                          \
+        p += step;                                                                                 \
+    }
+
 template <int S>
 static void run_span(uint8_t* dst, int32_t count, const uint8_t* pixels, uint32_t p, uint32_t step,
                      const uint8_t* shade) {
-    for (int32_t n = 0; n < count; ++n) {
-        uint32_t cw = p >> (32 - S);
-        uint32_t cu = (p & 0xFFFFu) >> (16 - S);
-        dst[n] = shade[pixels[(cw << S) + cu]];
-        p += step;
-    }
+    SPAN_LOOP(span_texel<S>)
 }
+
+#ifdef SPANS_PEXT
+template <int S>
+[[gnu::target("bmi2")]] static void run_span_pext(uint8_t* dst, int32_t count,
+                                                  const uint8_t* pixels, uint32_t p, uint32_t step,
+                                                  const uint8_t* shade) {
+    SPAN_LOOP(span_texel_pext<S>)
+}
+#endif
 
 using SpanRun = void (*)(uint8_t*, int32_t, const uint8_t*, uint32_t, uint32_t, const uint8_t*);
+using SpanRunTable = std::array<SpanRun, 16>; // by Width2 - 1
 
-template <int... S> struct SpanRuns {
-    static constexpr SpanRun table[sizeof...(S)] = {&run_span<S + 1>...};
-};
-
-template <int... I> static constexpr SpanRuns<I...> make_runs(std::integer_sequence<int, I...>) {
-    return {};
+template <int... I> static constexpr SpanRunTable portable_runs(std::integer_sequence<int, I...>) {
+    return {&run_span<I + 1>...};
 }
-
-static constexpr auto span_runs = make_runs(std::make_integer_sequence<int, 16>());
+static constexpr SpanRunTable span_runs = portable_runs(std::make_integer_sequence<int, 16>());
+#ifdef SPANS_PEXT
+template <int... I> static constexpr SpanRunTable pext_runs(std::integer_sequence<int, I...>) {
+    return {&run_span_pext<I + 1>...};
+}
+static constexpr SpanRunTable span_runs_pext = pext_runs(std::make_integer_sequence<int, 16>());
+bool SpansUsePext = __builtin_cpu_supports("bmi2");
+#else
+bool SpansUsePext = false;
+#endif
 
 // Any other texture: the same walk, each read wrapped into the frame.
 static void run_span_wrapped(uint8_t* dst, int32_t count, const uint8_t* pixels,
@@ -224,17 +285,16 @@ static void run_span_wrapped(uint8_t* dst, int32_t count, const uint8_t* pixels,
     }
 }
 
-void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
-    if (plane == nullptr || x2 <= x1) return;
-    if (row < 0 || row >= SCREEN_HEIGHT) return;
-    int32_t first = x1 < 0 ? 0 : x1;
-    int32_t end = x2 > SCREEN_WIDTH ? SCREEN_WIDTH : x2;
-    if (end <= first) return;
-    const Texture* texture = plane->Texture;
-    if (texture == nullptr || PaletteBlock == nullptr || texture->FramePixels == nullptr) return;
-    const int32_t width = texture->Header.Width, height = texture->Header.Height;
-    if (width <= 0 || height <= 0 || texture->Header.Frames == 0) return;
+// What a span needs that depends only on its row and its plane, the same for every span
+// of that row and plane in a frame: the texture position at the screen's left edge, the
+// step a column and the shade.
+struct RowPlane {
+    const Floor* Plane; // null: not worked out yet
+    Fixed U, W, Du, Dw;
+    const uint8_t* Shade;
+};
 
+[[gnu::always_inline]] static inline RowPlane row_plane(int16_t row, const Floor* plane) {
     Fixed u = eye_x();
     Fixed w = fixed_sub(0, eye_y());
     const Effect* effect = plane->Effect;
@@ -248,17 +308,46 @@ void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
     int32_t rows = row - eye_horizon();
     if (rows == 0) rows = plane_height > eye ? -1 : 1;
     const Fixed rows_off = int_to_fixed(rows);
-    const Fixed D = fixed_mul(fixed_div(fixed_sub(eye, plane_height), rows_off), FOCAL_H);
+    const Fixed D = fixed_mul(fixed_div(fixed_sub(eye, plane_height), rows_off), Screen.FocalH);
     const EdgeRays rays = eye_rays();
     u = fixed_add(u, fixed_mul(D, rays.LeftX));
     w = fixed_add(w, fixed_mul(D, rays.LeftY));
-    const Fixed q = fixed_div(D, int_to_fixed(SCREEN_WIDTH));
+    const Fixed q = fixed_div(D, int_to_fixed(Screen.Width));
     const Fixed du = fixed_mul(q, fixed_sub(rays.RightX, rays.LeftX));
     const Fixed dw = fixed_mul(q, fixed_sub(rays.RightY, rays.LeftY));
-    u = fixed_add(u, fixed_mul(du, int_to_fixed(first)));
-    w = fixed_add(w, fixed_mul(dw, int_to_fixed(first)));
+    return {plane, u, w, du, dw, shade_table(shade_level(effect, D))};
+}
 
-    const uint8_t* shade = shade_table(shade_level(effect, D));
+// While a frame's runs are drawn (from plane_runs_begin_frame to plane_runs_end_frame,
+// in which nothing a span depends on changes), each row keeps the setup of the plane it
+// last showed, so that a row cut into many spans works it out once.
+static RowPlane RowPlanes[SCREEN_BASE_HEIGHT * SCREEN_SCALE_MAX];
+static bool KeepRowPlanes = false;
+
+static void draw_span(int16_t row, const Floor* plane, int16_t x1, int16_t x2, bool keep) {
+    if (plane == nullptr || x2 <= x1) return;
+    if (row < 0 || row >= Screen.Height) return;
+    int32_t first = x1 < 0 ? 0 : x1;
+    int32_t end = x2 > Screen.Width ? Screen.Width : x2;
+    if (end <= first) return;
+    const Texture* texture = plane->Texture;
+    if (texture == nullptr || PaletteBlock == nullptr || texture->FramePixels == nullptr) return;
+    const int32_t width = texture->Header.Width, height = texture->Header.Height;
+    if (width <= 0 || height <= 0 || texture->Header.Frames == 0) return;
+
+    RowPlane fresh;
+    const RowPlane* setup = &fresh;
+    if (keep && KeepRowPlanes) {
+        RowPlane& kept = RowPlanes[row];
+        if (kept.Plane != plane) kept = row_plane(row, plane);
+        setup = &kept;
+    } else {
+        fresh = row_plane(row, plane);
+    }
+    const Fixed du = setup->Du, dw = setup->Dw;
+    const Fixed u = fixed_add(setup->U, fixed_mul(du, int_to_fixed(first)));
+    const Fixed w = fixed_add(setup->W, fixed_mul(dw, int_to_fixed(first)));
+    const uint8_t* shade = setup->Shade;
 
     uint32_t s = texture->Header.Width2;
     if (s > 16) s = 16;
@@ -266,7 +355,7 @@ void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
     auto upper = [shift](Fixed value) { return (static_cast<uint32_t>(value) << shift) >> 16; };
     const uint32_t p = (upper(w) << 16) | upper(u);
     const uint32_t step = (upper(dw) << 16) | upper(du);
-    uint8_t* dst = frame_pixels() + row * SCREEN_WIDTH + first;
+    uint8_t* dst = frame_pixels() + row * Screen.Width + first;
     const int32_t count = end - first;
     DrawnCounts.SpanPixels += count;
     ++DrawnCounts.SpanRuns;
@@ -274,10 +363,24 @@ void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
         if (DrawnRunListener != nullptr)
             DrawnRunListener->Span({texture->FramePixels, shade, p, step, s,
                                     static_cast<int32_t>(dst - frame_pixels()), count});
-        span_runs.table[s - 1](dst, count, texture->FramePixels, p, step, shade);
+#ifdef SPANS_PEXT
+        const SpanRunTable& runs = SpansUsePext ? span_runs_pext : span_runs;
+#else
+        const SpanRunTable& runs = span_runs;
+#endif
+        runs[s - 1](dst, count, texture->FramePixels, p, step, shade);
     } else {
         run_span_wrapped(dst, count, texture->FramePixels,
                          static_cast<uint32_t>(width) * static_cast<uint32_t>(height), s, p, step,
                          shade);
     }
+}
+
+void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2) {
+    draw_span(row, plane, x1, x2, false);
+}
+
+static void keep_row_planes(bool on) {
+    for (int32_t r = 0; r < Screen.Height; ++r) RowPlanes[r].Plane = nullptr;
+    KeepRowPlanes = on;
 }

@@ -6,7 +6,7 @@
 
 #include "core/fixed_math.h"
 
-extern uint8_t* Pix; // 320 x 200 frame, row after row
+extern uint8_t* Pix; // Screen.Width x Screen.Height frame, row after row
 
 // The view-frame coordinates of one point in a picture drawn from a view.
 struct ViewPoint {
@@ -21,8 +21,8 @@ struct ViewPoint {
 // the zone's counts.
 struct RenderView {
     Fixed X, Y, Height;
-    Fixed ViewAngle; // Heading + LookOffset in degrees, with a fraction (the sky)
-    int16_t HorizonRow;
+    Fixed ViewAngle;    // Heading + LookOffset in degrees, with a fraction (the sky)
+    int32_t HorizonRow; // the screen's row (the player's HorizonRow times N at a step)
     Fixed ShadeDistance;
     Fixed ViewSin, ViewCos; // of -ViewAngle
     Fixed LeftRayX, LeftRayY, RightRayX, RightRayY;
@@ -33,7 +33,7 @@ struct RenderView {
     const Fixed* OffsetsV;
     const Fixed* FadeValues;
     ViewPoint* Points; // written by the picture's transform
-    uint8_t* Pixels;   // 320 x 200: where the picture is drawn
+    uint8_t* Pixels;   // Screen.Width x Screen.Height: where the picture is drawn
 };
 
 // A picture from a view, in the order of a frame but with nothing of the step: no
@@ -41,7 +41,9 @@ struct RenderView {
 void render_view(const RenderView& view);
 
 // Start-up: allocate VDraws, VLines, HLines and Pix (each with its message on failure)
-// and give them their start values.
+// for the screen (core/screen.h) and give them their start values. At 320 x 200 these
+// four are all the renderer takes from the heap; any other screen takes its table of
+// the columns' view rays too.
 void render_allocate_buffers();
 // Start-up: keys of the six fixed list records and the sky record, from the zone's counts.
 void render_setup_records();

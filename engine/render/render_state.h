@@ -5,26 +5,20 @@
 
 #include <cstdint>
 
+#include "core/screen.h"
 #include "render/render.h"
 #include "world/world.h"
 
-constexpr int32_t SCREEN_WIDTH = 320;
-constexpr int32_t SCREEN_HEIGHT = 200;
-
-constexpr int32_t VDRAW_POOL = 100;  // records in the pool; a frame may use 99
-constexpr int32_t VLINE_POOL = 2560; // entries in the pool; a frame may use 2,559
+// The pools and buffers: VDraws the same at every size of the screen; the VLine pool
+// (Screen.VLinePool entries, 2,560 at 320 x 200), an HLine a row and Pix by the screen.
+constexpr int32_t VDRAW_POOL = 100; // records in the pool; a frame may use 99
 constexpr int32_t VDRAW_BYTES = 16000;
-constexpr int32_t VLINE_BYTES = 10240;
-constexpr int32_t HLINE_BYTES = 1200;
-constexpr int32_t PIX_BYTES = 64000;
 
 // Flags of a record beyond the wall flags.
 constexpr uint16_t VDRAW_OBJECT = 0x4000;
 constexpr uint16_t VDRAW_SKY = 0x8000;
 
 constexpr Fixed NEAR_LIMIT = 16 * FIXED_ONE;
-constexpr Fixed FOCAL_H = 240 * FIXED_ONE;
-constexpr Fixed FOCAL_V = 200 * FIXED_ONE;
 constexpr Fixed SKY_RATE = 0x44446; // texture columns per degree of view angle
 constexpr int16_t ACTIVE_KEY_MAX = 15999;
 
@@ -65,18 +59,20 @@ struct VDraw {
 static_assert(sizeof(VDraw) * VDRAW_POOL <= VDRAW_BYTES, "the pool must fit its buffer");
 
 // One row's open floor or ceiling run. The plane is kept as its index in Floors
-// (-1 for none) so that the 200 entries fit their 1,200 bytes.
+// (-1 for none) so that the 200 entries of 320 x 200 fit their 1,200 bytes.
 #pragma pack(push, 2)
 struct HLine {
     int16_t RunStart;
     int32_t RunFloor;
 };
 #pragma pack(pop)
-static_assert(sizeof(HLine) * SCREEN_HEIGHT == HLINE_BYTES);
+static_assert(sizeof(HLine) == 6);
 
 extern VDraw* VDraws;
 extern VLine* VLines;
-extern HLine* HLines;
+extern HLine* HLines; // Screen.Height entries
+// The slope of each column's view ray, (Centre - x) / 240N (Screen.Width entries).
+extern Fixed* RaySlopes;
 extern int32_t VDrawCount;
 extern int32_t VLineCount;
 
@@ -133,11 +129,30 @@ void update_plane_runs(int16_t column, Floor* plane, int16_t y1, int16_t y2, Row
 void plane_runs_begin_frame();
 void plane_runs_end_frame();
 void draw_plane_span(int16_t row, Floor* plane, int16_t x1, int16_t x2);
+// Spans find their texels by BMI2's pext where the processor has it (the default there);
+// false takes the portable loop, which draws the same pixels.
+extern bool SpansUsePext;
 
-// Screen column of a view-frame position (ahead not below the near limit).
+// Column at 1x of a view-frame position (ahead not below the near limit): the rule of
+// 320 x 200, signed 16-bit (wrapping) as always, with the shape's centre at 1x. Whether a
+// wall or an object is seen is decided by these, so that a frame has the same records
+// at every N.
+inline int16_t base_screen_column(Fixed ahead, Fixed left) {
+    int32_t offset = fixed_int(fixed_mul(fixed_div(left, ahead), int_to_fixed(240)));
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(Screen.BaseWidth / 2) -
+                                                      static_cast<uint32_t>(offset)));
+}
+
+// Screen column of a view-frame position: the same rule with the centre and focal length
+// of the screen. At N above 1 a column beyond the 16-bit range stops at its end (-32,768
+// or 32,767) instead of wrapping round.
 inline int16_t screen_column(Fixed ahead, Fixed left) {
-    int32_t offset = fixed_int(fixed_mul(fixed_div(left, ahead), FOCAL_H));
-    return static_cast<int16_t>(static_cast<uint16_t>(160u - static_cast<uint32_t>(offset)));
+    if (Screen.Scale == 1) return base_screen_column(ahead, left);
+    int64_t column = static_cast<int64_t>(Screen.Centre) -
+                     fixed_int(fixed_mul(fixed_div(left, ahead), Screen.FocalH));
+    if (column > INT16_MAX) column = INT16_MAX;
+    if (column < INT16_MIN) column = INT16_MIN;
+    return static_cast<int16_t>(column);
 }
 
 // The view of the picture being drawn from a view (render_view), or null while a step's
@@ -156,8 +171,9 @@ inline Fixed eye_y() {
 inline Fixed eye_height() {
     return LookView != nullptr ? LookView->Height : ThePlayer.Height;
 }
-inline int16_t eye_horizon() {
-    return LookView != nullptr ? LookView->HorizonRow : ThePlayer.HorizonRow;
+// The horizon's screen row: the player's HorizonRow (rows of 320 x 200) times N.
+inline int32_t eye_horizon() {
+    return LookView != nullptr ? LookView->HorizonRow : ThePlayer.HorizonRow * Screen.Scale;
 }
 inline Fixed eye_shade_distance() {
     return LookView != nullptr ? LookView->ShadeDistance : ThePlayer.ShadeDistance;

@@ -10,8 +10,9 @@ void render_view(const RenderView& view) {
     transform_view();
     view_wall_pass();
     object_pass();
-    for (int16_t column = 0; column < SCREEN_WIDTH; ++column) first_column_pass(column);
+    const int16_t columns = static_cast<int16_t>(Screen.Width);
+    for (int16_t column = 0; column < columns; ++column) first_column_pass(column);
     hand_over();
-    for (int16_t column = 0; column < SCREEN_WIDTH; ++column) second_column_pass(column);
+    for (int16_t column = 0; column < columns; ++column) second_column_pass(column);
     LookView = nullptr;
 }

@@ -40,17 +40,19 @@ static void start_pass() {
     lists_reset();
     Fixed horizon = int_to_fixed(eye_horizon());
     SkyRecord.BotRow = horizon;
-    SkyRecord.TopRow = fixed_sub(horizon, FOCAL_V);
+    SkyRecord.TopRow = fixed_sub(horizon, Screen.FocalV);
+    // A wider screen shows the sky's columns left of the 4:3 view's first as well.
+    const Fixed shift = int_to_fixed(Screen.SkyShift);
     if (LookView != nullptr) {
         // The same rule for a view angle with a fraction: the remainder keeps the angle's
         // sign and its fraction.
         Fixed r = LookView->ViewAngle % int_to_fixed(72);
-        SkyRecord.UStart = fixed_mul(fixed_sub(int_to_fixed(72), r), SKY_RATE);
+        SkyRecord.UStart = fixed_sub(fixed_mul(fixed_sub(int_to_fixed(72), r), SKY_RATE), shift);
         return;
     }
     int32_t view = static_cast<int32_t>(ThePlayer.Heading) + ThePlayer.LookOffset;
     int32_t r = view % 72;
-    SkyRecord.UStart = fixed_mul(int_to_fixed(72 - r), SKY_RATE);
+    SkyRecord.UStart = fixed_sub(fixed_mul(int_to_fixed(72 - r), SKY_RATE), shift);
 }
 
 // Fills R from the wall; false when the wall is not seen.
@@ -65,12 +67,12 @@ static bool project_wall(VDraw* R, const Wall& wall, Fixed zb, Fixed zt) {
     const Fixed ea = fixed_sub(a2, a1);
     const Fixed el = fixed_sub(l1, l2);
     Fixed t, a;
-    const Fixed left_slope = fixed_div(161 * FIXED_ONE, FOCAL_H);
+    const Fixed left_slope = Screen.LeftSlope; // 161 / 240 at 320 x 200
     if (cut_at_edge(left_slope, a1, l1, ea, el, &t, &a)) {
         R->End1 = {a, fixed_sub(l1, fixed_mul(t, el))};
         R->UStart = fixed_mul(t, wall.Length);
     }
-    const Fixed right_slope = fixed_div(-160 * FIXED_ONE, FOCAL_H);
+    const Fixed right_slope = Screen.RightSlope; // -160 / 240
     if (cut_at_edge(right_slope, a1, l1, ea, el, &t, &a)) {
         R->End2 = {a, fixed_sub(l1, fixed_mul(t, el))};
         R->USpan = fixed_mul(t, wall.Length);
@@ -94,12 +96,16 @@ static bool project_wall(VDraw* R, const Wall& wall, Fixed zb, Fixed zt) {
     R->FirstColumn = screen_column(R->End1.ViewAhead, R->End1.ViewLeft);
     R->EndColumn = screen_column(R->End2.ViewAhead, R->End2.ViewLeft);
     int32_t w = R->EndColumn - R->FirstColumn;
-    // A first column at -1000 or less would not sort above the waiting list's head.
-    if (R->FirstColumn >= SCREEN_WIDTH || R->EndColumn <= 0 || w <= 0 || R->FirstColumn <= -1000)
+    // Seen or not by the columns of 320 x 200 (the shape's at 1x), so that the walls of
+    // a frame are the same at every N. A first column at -1000 or less would not sort
+    // above the waiting list's head.
+    const int32_t first = base_screen_column(R->End1.ViewAhead, R->End1.ViewLeft);
+    const int32_t end = base_screen_column(R->End2.ViewAhead, R->End2.ViewLeft);
+    if (first >= Screen.BaseWidth || end <= 0 || end - first <= 0 || first <= -1000 || w <= 0)
         return false;
 
-    const Fixed s1 = fixed_div(FOCAL_V, R->End1.ViewAhead);
-    const Fixed s2 = fixed_div(FOCAL_V, R->End2.ViewAhead);
+    const Fixed s1 = fixed_div(Screen.FocalV, R->End1.ViewAhead);
+    const Fixed s2 = fixed_div(Screen.FocalV, R->End2.ViewAhead);
     const Fixed horizon = int_to_fixed(eye_horizon());
     const Fixed below = fixed_sub(eye_height(), zb);
     const Fixed above = fixed_sub(eye_height(), zt);
@@ -114,7 +120,11 @@ static bool project_wall(VDraw* R, const Wall& wall, Fixed zb, Fixed zt) {
     R->DepthStep = fixed_div(fixed_sub(R->End2.ViewAhead, R->End1.ViewAhead), columns);
     R->BotRow = R->BotRow1;
     R->TopRow = R->TopRow1;
-    R->Depth = fixed_add(R->End1.ViewAhead, R->DepthStep);
+    // One column of 320 x 200 beyond the first end: N steps at N, so that the depth and
+    // the order of the records at a column are those of 1x.
+    R->Depth =
+        fixed_add(R->End1.ViewAhead, static_cast<Fixed>(static_cast<uint32_t>(R->DepthStep) *
+                                                        static_cast<uint32_t>(Screen.Scale)));
 
     R->FaceHeight = fixed_sub(zt, zb);
     R->Texture = wall.Texture;
@@ -124,10 +134,10 @@ static bool project_wall(VDraw* R, const Wall& wall, Fixed zb, Fixed zt) {
 
     if ((R->Flags & WALL_MASKED) != 0) {
         // A picture drawn from a view never ends the run: what does not fit is left out.
-        if (LookView != nullptr && VLineCount + w >= VLINE_POOL) return false;
+        if (LookView != nullptr && VLineCount + w >= Screen.VLinePool) return false;
         R->VLines = VLines + VLineCount;
         VLineCount += w;
-        if (VLineCount >= VLINE_POOL) render_limit_failure("Out of VLines!\n");
+        if (VLineCount >= Screen.VLinePool) render_limit_failure("Out of VLines!\n");
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // The player's control: keys and mouse into speeds, gravity, the floor and ceiling,
 // movement, view angles and the rays through the screen edges. Every speed is per frame.
 #include "world/control.h"
+#include "core/screen.h"
 #include "platform/platform.h"
 #include "world/world.h"
 
@@ -49,9 +50,6 @@ constexpr Fixed SHADE_STEP = 16 * FIXED_ONE;
 constexpr Fixed SHADE_MIN = 64 * FIXED_ONE;
 constexpr Fixed SHADE_MAX = 1024 * FIXED_ONE;
 constexpr int16_t HEADING_LIMIT = 30000;
-// The unit vector 33.69 degrees off the view: the screen's half width 160 over 240.
-constexpr Fixed RAY_K1 = 0xD504;
-constexpr Fixed RAY_K2 = 0x8E00;
 
 // Down now, or pressed and released again since the last frame (a tap counts once).
 bool key(uint8_t code) {
@@ -225,9 +223,12 @@ void player_control() {
     p.ViewSin = sin_deg(view_angle);
     p.ViewCos = cos_deg(view_angle);
 
-    // The rays through the left and right screen edges, Y negated for the floor frame.
-    Fixed cos_k1 = fixed_mul(p.ViewCos, RAY_K1), sin_k2 = fixed_mul(p.ViewSin, RAY_K2);
-    Fixed sin_k1 = fixed_mul(p.ViewSin, RAY_K1), cos_k2 = fixed_mul(p.ViewCos, RAY_K2);
+    // The rays through the left and right screen edges, Y negated for the floor frame: at
+    // 4:3 the unit vector 33.69 degrees off the view (the half width 160 over 240), on a
+    // wider screen as far ahead and farther to the side (core/screen.h).
+    const Fixed k1 = Screen.RayAhead, k2 = Screen.RaySide;
+    Fixed cos_k1 = fixed_mul(p.ViewCos, k1), sin_k2 = fixed_mul(p.ViewSin, k2);
+    Fixed sin_k1 = fixed_mul(p.ViewSin, k1), cos_k2 = fixed_mul(p.ViewCos, k2);
     p.LeftRayX = fixed_add(cos_k1, sin_k2);
     p.RightRayX = fixed_sub(cos_k1, sin_k2);
     p.LeftRayY = fixed_sub(sin_k1, cos_k2);

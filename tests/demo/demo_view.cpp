@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/screen.h"
 #include "demo_world.h"
 
 int main(int argc, char** argv) {
@@ -38,7 +39,9 @@ int main(int argc, char** argv) {
     if (holes > 0 && holes <= 16) {
         const std::vector<bool>& mask = undrawn_mask();
         for (size_t i = 0; i < mask.size(); ++i)
-            if (mask[i]) std::printf("  undrawn at column %zu row %zu\n", i % 320, i / 320);
+            if (mask[i])
+                std::printf("  undrawn at column %zu row %zu\n", i % size_t(Screen.Width),
+                            i / size_t(Screen.Width));
     }
     return save_view_png(out, &undrawn_mask()) ? 0 : 1;
 }

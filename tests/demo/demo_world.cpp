@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "core/fixed_math.h"
+#include "core/screen.h"
 #include "engine.h"
 #include "host/host.h"
 #include "platform/platform.h"
@@ -174,27 +175,36 @@ int32_t last_vline_count() {
 
 static std::vector<bool> Undrawn(64000, false);
 
+void use_screen(int32_t scale, int32_t base_width) {
+    if (!screen_setup(scale, base_width)) std::exit(2);
+    render_allocate_buffers(); // from what the heap has left: the earlier ones stay unused
+    render_setup_records();
+    Undrawn.assign(static_cast<size_t>(Screen.pixels()), false);
+}
+
 static void draw_again(uint8_t filling) {
-    std::memset(Pix, filling, 64000);
+    std::memset(Pix, filling, static_cast<size_t>(Screen.pixels()));
     for (int16_t pass = 1;; ++pass) {
         transform_points();
         if (wall_pass(pass) == 0 || pass >= 16) break;
     }
     object_pass();
-    for (int16_t column = 0; column < 320; ++column) first_column_pass(column);
+    for (int16_t column = 0; column < Screen.Width; ++column) first_column_pass(column);
     hand_over();
-    for (int16_t column = 0; column < 320; ++column) second_column_pass(column);
+    for (int16_t column = 0; column < Screen.Width; ++column) second_column_pass(column);
 }
 
 int32_t undrawn_pixels() {
-    std::vector<uint8_t> runs(HLINE_BYTES);
-    std::memcpy(runs.data(), HLines, HLINE_BYTES);
+    const size_t runs_bytes = static_cast<size_t>(Screen.Height) * sizeof(HLine);
+    const int32_t pixels = Screen.pixels();
+    std::vector<uint8_t> runs(runs_bytes);
+    std::memcpy(runs.data(), HLines, runs_bytes);
     draw_again(0x00);
-    std::vector<uint8_t> first(Pix, Pix + 64000);
-    std::memcpy(HLines, runs.data(), HLINE_BYTES);
+    std::vector<uint8_t> first(Pix, Pix + pixels);
+    std::memcpy(HLines, runs.data(), runs_bytes);
     draw_again(0xFF);
     int32_t count = 0;
-    for (int i = 0; i < 64000; ++i) {
+    for (int i = 0; i < pixels; ++i) {
         Undrawn[static_cast<size_t>(i)] = first[static_cast<size_t>(i)] != Pix[i];
         count += Undrawn[static_cast<size_t>(i)] ? 1 : 0;
     }
@@ -216,13 +226,14 @@ bool save_view_png(const std::string& path, const std::vector<bool>* mark) {
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    const int width = Screen.Width, height = Screen.Height;
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<uint8_t> row(320 * 3);
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            const int i = y * 320 + x;
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int i = y * width + x;
             const uint8_t* rgb = PaletteBlock + Pix[i] * 3;
             uint8_t* out = &row[static_cast<size_t>(x) * 3];
             if (mark != nullptr && (*mark)[static_cast<size_t>(i)]) {

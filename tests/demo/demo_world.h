@@ -36,6 +36,10 @@ const Room* room_at(const std::vector<Room>& rooms, MapPoint p, double tolerance
 // nothing: the world is loaded once per process.
 void open_demo(const std::string& directory);
 
+// Draws at another screen from here on (N 1 to 4, the shape's columns at 1x, as
+// screen_setup takes them): the renderer's buffers are taken again from the heap.
+void use_screen(int32_t scale, int32_t base_width);
+
 // The player's start as the zone gives it: X, Y and the eye's height.
 MapPoint demo_start(double* eye = nullptr);
 

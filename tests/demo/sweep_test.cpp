@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/screen.h"
 #include "demo_world.h"
 #include "render/render_state.h"
 
@@ -73,7 +74,9 @@ TEST_F(DemoSweep, RoomsCoverTheMapWithoutOverlapping) {
     }
 }
 
-TEST_F(DemoSweep, EveryViewDrawsWithinTheLimits) {
+// From grid places `step` apart in every room, every heading of 30 degrees and a set of
+// looks, at the screen as it is (use_screen): within the limits and no pixel undrawn.
+void sweep_every_view(double step) {
     static const int16_t headings[] = {0, 30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330};
     struct Look {
         int16_t Offset, Horizon;
@@ -88,7 +91,7 @@ TEST_F(DemoSweep, EveryViewDrawsWithinTheLimits) {
     int32_t views_with_holes = 0;
     for (const Room& room : Rooms) {
         int32_t worst = -1;
-        for (const MapPoint& p : grid(room, 48, 24)) {
+        for (const MapPoint& p : grid(room, step, 24)) {
             for (int16_t heading : headings) {
                 for (int k = 0; k < LOOKS; ++k) {
                     const Look& look = looks[k];
@@ -102,7 +105,7 @@ TEST_F(DemoSweep, EveryViewDrawsWithinTheLimits) {
                     most_records = std::max(most_records, last_vdraw_count());
                     most_vlines = std::max(most_vlines, last_vline_count());
                     ASSERT_LT(last_vdraw_count(), 100) << Current;
-                    ASSERT_LT(last_vline_count(), 2560) << Current;
+                    ASSERT_LT(last_vline_count(), Screen.VLinePool) << Current;
                     // Every pixel of every view is drawn.
                     const int32_t undrawn = undrawn_pixels();
                     if (undrawn > 0 && ++views_with_holes <= 10)
@@ -113,7 +116,8 @@ TEST_F(DemoSweep, EveryViewDrawsWithinTheLimits) {
                     if (pictures != nullptr) {
                         if (undrawn > worst) {
                             worst = undrawn;
-                            std::string path = std::string(pictures) + "/" + room.Name + ".png";
+                            std::string path = std::string(pictures) + "/" + room.Name + "_" +
+                                               std::to_string(Screen.Width) + ".png";
                             save_view_png(path, &undrawn_mask());
                             std::printf("%s: %d undrawn\n", Current, undrawn);
                         }
@@ -122,8 +126,10 @@ TEST_F(DemoSweep, EveryViewDrawsWithinTheLimits) {
             }
         }
     }
-    std::printf("%d views; at most %d draw records (limit 99) and %d VLine entries (limit 2,559)\n",
-                views, most_records, most_vlines);
+    std::printf("%d x %d: %d views; at most %d draw records (limit 99) and %d VLine entries "
+                "(limit %d)\n",
+                Screen.Width, Screen.Height, views, most_records, most_vlines,
+                Screen.VLinePool - 1);
     if (pictures != nullptr) {
         std::printf("undrawn pixels in all: %lld\n", static_cast<long long>(undrawn_total));
         for (int k = 0; k < LOOKS; ++k)
@@ -131,8 +137,22 @@ TEST_F(DemoSweep, EveryViewDrawsWithinTheLimits) {
                         looks[k].Horizon,
                         double(undrawn_by_look[k]) / std::max<int64_t>(1, views_by_look[k]));
     }
-    EXPECT_GT(views, 1000);
+    EXPECT_GT(views, step <= 48 ? 1000 : 400);
     EXPECT_EQ(views_with_holes, 0) << undrawn_total << " pixels undrawn in all";
+}
+
+TEST_F(DemoSweep, EveryViewDrawsWithinTheLimits) {
+    sweep_every_view(48);
+}
+
+// The same at 640 x 400 and at 16:9 (426 x 200), from places farther apart: a wider view
+// sees more of the zone, and every view still fits its limits.
+TEST_F(DemoSweep, EveryViewDrawsWithinTheLimitsAtTwoTimesAndSixteenNine) {
+    use_screen(2, 320);
+    sweep_every_view(96);
+    use_screen(1, 426);
+    sweep_every_view(80);
+    use_screen(1, 320);
 }
 
 // Standing on the lift and looking back into the hall while the lift rises and falls:

@@ -155,6 +155,25 @@ TEST_F(Program, RunsTheScriptedFramesAndReportsThem) {
     EXPECT_EQ(result.Out, BANNER + report());
 }
 
+// The banner's figures at larger screens: 320 x 200 is the run without the options; at 4x
+// 16:9 the heap gives the larger buffers too (VLines 4 x 13,926, HLines 6 x 800, Pix
+// 1704 x 800, the columns' ray slopes 4 x 1704), so "available" shows that much less.
+TEST_F(Program, TheBannerCountsTheLargerScreensBuffers) {
+    add_data();
+    Outcome classic = run("--headless --frames 2 --hires 1 --wide 4:3");
+    EXPECT_EQ(classic.Code, 0);
+    EXPECT_EQ(classic.Out, BANNER + report() + frames_end(2));
+    Outcome large = run("--headless --frames 2 --hires 4 --wide 16:9");
+    EXPECT_EQ(large.Code, 0);
+    const int32_t more = (4 * 13926 - 10240) + (6 * 800 - 1200) + (1704 * 800 - 64000) + 4 * 1704;
+    std::string want = report();
+    const std::string line = "Extended memory available: ";
+    const size_t at = want.find(line) + line.size();
+    want.replace(at, want.find('K', at) - at,
+                 std::to_string((HEAP_BYTES - STARTUP_BYTES - Zone - more) >> 10));
+    EXPECT_EQ(large.Out, BANNER + want + frames_end(2));
+}
+
 TEST_F(Program, RecordingReplaysToTheSameRun) {
     add_data();
     write_file(Directory / "live.txt",
@@ -212,6 +231,8 @@ TEST_F(Program, RefusesBadCommandLinesAndScripts) {
          "korvane: --shot 3.4 needs --smooth N with N above 4" TRY},
         {"--headless --smooth 4 --shot 3.0:a.png",
          "korvane: --shot needs a whole number from 1 to 999, not '0'" TRY},
+        {"--headless --hires 5", "korvane: --hires needs a whole number from 1 to 4, not '5'" TRY},
+        {"--headless --wide 5:4", "korvane: --wide needs 4:3, 16:10, 16:9 or 21:9, not '5:4'" TRY},
         {"--bogus", "korvane: unknown option '--bogus'" TRY},
         {"--headless --scale big",
          "korvane: --scale needs nearest, integer or sharp, not 'big'" TRY},
@@ -270,6 +291,24 @@ TEST_F(Program, ConfigFilesAreReadAndEveryBadLineStopsIt) {
     fs::remove(Directory / "korvane.cfg");
     ASSERT_EQ(run("--headless --shot 1:c.png").Code, 0);
     EXPECT_EQ(width("c.png"), 960);
+    // The screen's size and shape from the config are the window's: a headless run draws
+    // 320 x 200 unless its command line asks, and a screenshot is the screen's own size
+    // (times shot-scale, at the pixel shape of 4:3).
+    auto height = [&](const std::string& file) {
+        std::string png = read_file(Directory / file);
+        return png.size() < 24 ? -1 : (uint8_t(png[22]) << 8) | uint8_t(png[23]);
+    };
+    write_file(Directory / "korvane.cfg", "hires = 2\nwide = 21:9\n");
+    ASSERT_EQ(run("--headless --shot 1:f.png --shot-scale 1").Code, 0);
+    EXPECT_EQ(width("f.png"), 320);
+    EXPECT_EQ(height("f.png"), 200);
+    ASSERT_EQ(run("--headless --shot 1:g.png --shot-scale 1 --hires 3 --wide 16:9").Code, 0);
+    EXPECT_EQ(width("g.png"), 1278);
+    EXPECT_EQ(height("g.png"), 600);
+    ASSERT_EQ(run("--headless --shot 1:h.png --shot-scale 2 --wide 16:10").Code, 0);
+    EXPECT_EQ(width("h.png"), 768);
+    EXPECT_EQ(height("h.png"), 480);
+    fs::remove(Directory / "korvane.cfg");
 
     // A line it cannot use: one line naming file and line, exit code 1, nothing run.
     write_file(Directory / "korvane.cfg", "# mine\nscale = huge\n");

@@ -68,6 +68,8 @@ TEST_F(Settings, EachLineSetsItsSetting) {
                    "shot_dir = ~/shots\n"
                    "fps = 24\n"
                    "smooth = 3\n"
+                   "hires = 3\n"
+                   "wide = 21:9\n"
                    "watch = on\n"
                    "mouse-sensitivity = 0.5\n"
                    "mouse-invert = on\n"
@@ -88,6 +90,8 @@ TEST_F(Settings, EachLineSetsItsSetting) {
     EXPECT_EQ(s.Window.ShotDirectory, std::string(std::getenv("HOME")) + "/shots");
     EXPECT_EQ(s.Window.Fps, 24);
     EXPECT_EQ(s.Smooth, 3);
+    EXPECT_EQ(s.Hires, 3);
+    EXPECT_EQ(s.WideWidth, 560);
     EXPECT_TRUE(s.Watch);
     EXPECT_EQ(s.MouseSensitivity, 0.5);
     EXPECT_TRUE(s.MouseInvert);
@@ -120,6 +124,9 @@ TEST_F(Settings, ALineItCannotUseIsNamedWithItsFile) {
         {"fps = -1\n", "1: fps needs a whole number from 0 to 1000, not '-1'"},
         {"fps = 12.5\n", "1: fps needs a whole number from 0 to 1000, not '12.5'"},
         {"smooth = 0\n", "1: smooth needs auto or a whole number from 1 to 1000, not '0'"},
+        {"hires = 5\n", "1: hires needs a whole number from 1 to 4, not '5'"},
+        {"hires = 2x\n", "1: hires needs a whole number from 1 to 4, not '2x'"},
+        {"wide = 16:8\n", "1: wide needs 4:3, 16:10, 16:9 or 21:9, not '16:8'"},
         {"mouse-sensitivity = 0\n", "1: mouse-sensitivity needs a number from 0.05 to 20, not '0'"},
         {"mouse-sensitivity = fast\n",
          "1: mouse-sensitivity needs a number from 0.05 to 20, not 'fast'"},
@@ -159,6 +166,8 @@ TEST_F(Settings, TheWrittenConfigHoldsEveryDefault) {
     EXPECT_EQ(loaded.Window.ShotDirectory, defaults.Window.ShotDirectory);
     EXPECT_EQ(loaded.Window.Fps, defaults.Window.Fps);
     EXPECT_EQ(loaded.Smooth, defaults.Smooth);
+    EXPECT_EQ(loaded.Hires, defaults.Hires);
+    EXPECT_EQ(loaded.WideWidth, defaults.WideWidth);
     EXPECT_EQ(loaded.Watch, defaults.Watch);
     EXPECT_EQ(loaded.MouseSensitivity, defaults.MouseSensitivity);
     EXPECT_EQ(loaded.MouseInvert, defaults.MouseInvert);
@@ -173,7 +182,7 @@ TEST_F(Settings, TheWrittenConfigHoldsEveryDefault) {
     int window = 0, actions = 0;
     host_window_settings(&window);
     key_actions(&actions);
-    EXPECT_EQ(int(entries.size()), window + 7 + actions);
+    EXPECT_EQ(int(entries.size()), window + 9 + actions);
     for (size_t i = 0; i < text.size();) {
         size_t end = text.find('\n', i);
         EXPECT_LE(end - i, 80u) << text.substr(i, end - i);

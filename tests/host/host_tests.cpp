@@ -673,6 +673,7 @@ TEST(HostShotScale, LargerScreenshotsKeepThePixelsAndTheShape) {
         HostAspect Aspect;
         HostMode Mode;
         int Width, Height;
+        int ScreenWidth = 320, ScreenHeight = 200; // of the 256-colour mode
     };
     const Case cases[] = {
         {5, HOST_ASPECT_4_3, HOST_MODE_VGA256, 1600, 1200},  // exactly 5 x 6 per pixel
@@ -680,15 +681,26 @@ TEST(HostShotScale, LargerScreenshotsKeepThePixelsAndTheShape) {
         {2, HOST_ASPECT_SQUARE, HOST_MODE_VGA256, 640, 400}, // 2 x 2
         {3, HOST_ASPECT_4_3, HOST_MODE_TEXT, 1920, 1440},    // 640x400 at 4:3
         {1, HOST_ASPECT_4_3, HOST_MODE_VGA256, 320, 200},    // the program's own pixels
+        // A larger screen keeps the pixel's shape: 426x200 is 16:9, 640x400 4:3.
+        {1, HOST_ASPECT_4_3, HOST_MODE_VGA256, 1704, 800, 1704, 800},
+        {2, HOST_ASPECT_4_3, HOST_MODE_VGA256, 852, 480, 426, 200},
+        {2, HOST_ASPECT_4_3, HOST_MODE_VGA256, 1280, 960, 640, 400},
+        {2, HOST_ASPECT_SQUARE, HOST_MODE_VGA256, 2240, 800, 1120, 400},
     };
     for (const Case& c : cases) {
         HostConfig config;
         config.Backend = HOST_HEADLESS;
         config.ShotScale = c.Scale;
         config.Aspect = c.Aspect;
+        config.GraphicsWidth = c.ScreenWidth;
+        config.GraphicsHeight = c.ScreenHeight;
         ASSERT_EQ(host_open(config), 0);
         host_set_mode(c.Mode);
         int w = host_width(), h = host_height();
+        if (c.Mode == HOST_MODE_VGA256) {
+            EXPECT_EQ(w, c.ScreenWidth);
+            EXPECT_EQ(h, c.ScreenHeight);
+        }
         if (c.Mode == HOST_MODE_VGA256)
             for (int i = 0; i < w * h; i++) host_pixels()[i] = uint8_t(i * 13 + i / 320);
         else
@@ -715,6 +727,47 @@ TEST(HostShotScale, LargerScreenshotsKeepThePixelsAndTheShape) {
                 EXPECT_EQ(png.Indices[size_t(y) * 1600 + 7], screen[size_t(y / 6) * 320 + 1]);
         }
     }
+}
+
+// A larger 256-colour screen: the driver's range stays 640 x 200 over the whole screen (the
+// pointer's pixel scales with it), and a size the machine cannot show is 320 x 200.
+TEST(HostGraphicsSize, TheDriversRangeSpansTheLargerScreen) {
+    HostConfig config;
+    config.Backend = HOST_HEADLESS;
+    config.GraphicsWidth = 2240;
+    config.GraphicsHeight = 800;
+    ASSERT_EQ(host_open(config), 0);
+    host_set_mode(HOST_MODE_VGA256);
+    int num = 0, den = 0;
+    host_pixel_shape(&num, &den);
+    EXPECT_EQ(num * 5, den * 6);
+    int x, y, px, py;
+    host_mouse_read(&x, &y);
+    EXPECT_EQ(x, 320);
+    EXPECT_EQ(y, 100);
+    host_mouse_show(true);
+    host_feed_mouse_move(639, 199);
+    host_mouse_read(&x, &y);
+    EXPECT_EQ(x, 639);
+    EXPECT_EQ(y, 199);
+    mouse_pointer(&px, &py);
+    EXPECT_EQ(px, 639 * 2240 / 640);
+    EXPECT_EQ(py, 199 * 800 / 200);
+    host_pixels()[2240 * 800 - 1] = 7; // the screen holds its pixels
+    std::vector<uint8_t> screen(2240 * 800);
+    host_screen_indices(screen.data());
+    EXPECT_EQ(screen.back(), 7);
+    host_set_mode(HOST_MODE_VGA16);
+    EXPECT_EQ(host_width(), 640);
+    host_pixel_shape(&num, &den);
+    EXPECT_EQ(num, den);
+    host_close();
+    config.GraphicsWidth = 4000;
+    ASSERT_EQ(host_open(config), 0);
+    host_set_mode(HOST_MODE_VGA256);
+    EXPECT_EQ(host_width(), 320);
+    EXPECT_EQ(host_height(), 200);
+    host_close();
 }
 
 // The window settings: every value they take, and one message for each bad one.

@@ -16,7 +16,7 @@ static std::vector<Wall> g_walls;
 static std::vector<Object> g_objects;
 static std::vector<uint8_t> g_palette;
 static std::vector<Fixed> g_sincos;
-static uint8_t g_vga[64000];
+static uint8_t g_vga[HOST_GRAPHICS_MAX_WIDTH * HOST_GRAPHICS_MAX_HEIGHT];
 
 static uint8_t width2_of(int32_t width) {
     uint8_t k = 0;
@@ -248,9 +248,16 @@ void render_test_setup() {
     VgaWindow = g_vga;
 }
 
+void render_test_screen(int32_t scale, int32_t base_width) {
+    if (!screen_setup(scale, base_width)) std::abort();
+    heap_init(); // a new block: the buffers of the screen before are gone
+    render_allocate_buffers();
+    render_setup_records();
+}
+
 void clear_frame() {
-    std::memset(Pix, CODE_UNDRAWN, 64000);
-    for (int r = 0; r < 200; ++r) HLines[r].RunStart = 0;
+    std::memset(Pix, CODE_UNDRAWN, static_cast<size_t>(Screen.pixels()));
+    for (int r = 0; r < Screen.Height; ++r) HLines[r].RunStart = 0;
     plane_runs_begin_frame();
 }
 
@@ -268,7 +275,7 @@ void set_player(int32_t x, int32_t y, int32_t height, int16_t heading, int16_t l
     p.MoveCos = cos_deg(static_cast<int16_t>(-heading));
     p.ViewSin = sin_deg(static_cast<int16_t>(-heading - look));
     p.ViewCos = cos_deg(static_cast<int16_t>(-heading - look));
-    const Fixed k1 = 0xD504, k2 = 0x8E00;
+    const Fixed k1 = Screen.RayAhead, k2 = Screen.RaySide;
     p.LeftRayX = fixed_mul(p.ViewCos, k1) + fixed_mul(p.ViewSin, k2);
     p.RightRayX = fixed_mul(p.ViewCos, k1) - fixed_mul(p.ViewSin, k2);
     p.LeftRayY = fixed_mul(p.ViewSin, k1) - fixed_mul(p.ViewCos, k2);
@@ -282,27 +289,29 @@ int draw_frame() {
         if (wall_pass(pass) == 0) break;
     }
     object_pass();
-    for (int16_t x = 0; x < 320; ++x) first_column_pass(x);
+    const int16_t columns = static_cast<int16_t>(Screen.Width);
+    for (int16_t x = 0; x < columns; ++x) first_column_pass(x);
     hand_over();
-    for (int16_t x = 0; x < 320; ++x) second_column_pass(x);
+    for (int16_t x = 0; x < columns; ++x) second_column_pass(x);
     present_frame(Pix);
     return pass;
 }
 
 int32_t undrawn_in_frame() {
-    std::memset(Pix, 0x00, 64000);
+    const size_t pixels = static_cast<size_t>(Screen.pixels());
+    std::memset(Pix, 0x00, pixels);
     draw_frame();
-    std::vector<uint8_t> first(Pix, Pix + 64000);
-    std::memset(Pix, 0xFF, 64000);
+    std::vector<uint8_t> first(Pix, Pix + pixels);
+    std::memset(Pix, 0xFF, pixels);
     draw_frame();
     int32_t count = 0;
-    for (int i = 0; i < 64000; ++i) count += first[static_cast<size_t>(i)] != Pix[i] ? 1 : 0;
+    for (size_t i = 0; i < pixels; ++i) count += first[i] != Pix[i] ? 1 : 0;
     return count;
 }
 
 uint32_t frame_crc() {
     uint32_t crc = 0xFFFFFFFFu;
-    for (int i = 0; i < 64000; ++i) {
+    for (int i = 0; i < Screen.pixels(); ++i) {
         crc ^= Pix[i];
         for (int b = 0; b < 8; ++b) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
@@ -312,7 +321,7 @@ uint32_t frame_crc() {
 void save_frame_png(const std::string& name) {
 #ifdef RENDER_TEST_OUTPUT_DIR
     std::string path = std::string(RENDER_TEST_OUTPUT_DIR) + "/" + name + ".png";
-    host_write_png(path.c_str(), Pix, 320, 200, PaletteBlock);
+    host_write_png(path.c_str(), Pix, Screen.Width, Screen.Height, PaletteBlock);
 #else
     (void)name;
 #endif

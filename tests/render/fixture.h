@@ -88,6 +88,10 @@ int panel_texture(ZoneBuilder& z);   // 64 x 64, 4 frames at 6 a second
 
 // Once per test program: heap, renderer buffers, sine table, palette.
 void render_test_setup();
+// Another screen (N, the shape's columns at 1x): a new heap block with the renderer's
+// buffers for it, and the fixed records set up again. Anything else taken from the heap
+// before (smooth_allocate's buffers) must be taken again.
+void render_test_screen(int32_t scale, int32_t base_width);
 // Before a frame: Pix filled with CODE_UNDRAWN, no open floor runs.
 void clear_frame();
 void set_player(int32_t x, int32_t y, int32_t height, int16_t heading, int16_t look = 0,
@@ -101,7 +105,7 @@ int32_t undrawn_in_frame();
 uint32_t frame_crc();
 void save_frame_png(const std::string& name);
 inline uint8_t pix(int x, int y) {
-    return Pix[y * 320 + x];
+    return Pix[y * Screen.Width + x];
 }
 inline int code_of(uint8_t pixel) {
     return pixel & 15;

@@ -77,10 +77,37 @@ TEST(WholeFrame, SceneCrcs) {
         {700, 450, 0, 0, 100, 0x7F9A377B},
         {1400, 600, 200, -20, 60, 0xA94C92CC},
     };
-    clear_frame(); // then frame after frame, as the engine draws them
-    for (const Guard& g : guards) {
-        set_player(g.x, g.y, 64, g.heading, g.look, g.horizon);
-        draw_frame();
-        EXPECT_EQ(frame_crc(), g.crc) << g.x << "," << g.y;
+    // The spans' portable loop and, where the processor has BMI2, the one by pext.
+    const bool pext = SpansUsePext;
+    for (bool use_pext : {false, pext}) {
+        SpansUsePext = use_pext;
+        clear_frame(); // then frame after frame, as the engine draws them
+        for (const Guard& g : guards) {
+            set_player(g.x, g.y, 64, g.heading, g.look, g.horizon);
+            draw_frame();
+            EXPECT_EQ(frame_crc(), g.crc) << g.x << "," << g.y << (use_pext ? " pext" : "");
+        }
     }
+    SpansUsePext = pext;
+}
+
+// The two span loops draw the same frames all round the scene, at spans of every length.
+TEST(WholeFrame, SpanLoopsAgree) {
+    ZoneBuilder z;
+    build_scene(z);
+    z.install();
+    const bool pext = SpansUsePext;
+    for (int16_t heading = 0; heading < 360; heading += 15) {
+        uint32_t crcs[2];
+        for (int i = 0; i < 2; ++i) {
+            SpansUsePext = i == 1 && pext;
+            set_player(300 + 4 * heading, 256, 64, heading, 0,
+                       static_cast<int16_t>(60 + heading / 4));
+            clear_frame();
+            draw_frame();
+            crcs[i] = frame_crc();
+        }
+        EXPECT_EQ(crcs[0], crcs[1]) << heading;
+    }
+    SpansUsePext = pext;
 }

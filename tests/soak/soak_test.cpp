@@ -199,9 +199,9 @@ TEST_F(Soak, SeededWalk) {
                 "%d of %d draw records and %d of %d column entries; resident %ld kB at "
                 "a tenth, %ld kB at the end; %zu squares of 64 units visited\n",
                 frames, seed, nearest, nearest_frame, most_vdraws, VDRAW_POOL, most_vlines,
-                VLINE_POOL, rss_early, rss_late, visited.size());
+                Screen.VLinePool, rss_early, rss_late, visited.size());
     EXPECT_LT(most_vdraws, VDRAW_POOL - 1);
-    EXPECT_LT(most_vlines, VLINE_POOL - 1);
+    EXPECT_LT(most_vlines, Screen.VLinePool - 1);
     if (RESIDENT_IS_MEANINGFUL && rss_early > 0) {
         EXPECT_LT(rss_late - rss_early, 1024) << "resident memory grew";
     }

@@ -136,8 +136,8 @@ def press(page, code, key=None, modifiers=0):
 # ---- the checks -------------------------------------------------------------------------
 
 def walks(corpus):
-    """(name, zone, script text, smooth, frame CRCs by picture: "PASS" or "PASS.K") of every
-    walk of the corpus."""
+    """(name, zone, script text, smooth, frame CRCs by picture: "PASS" or "PASS.K", the
+    screen's options as korvane's arguments) of every walk of the corpus."""
     found = []
     for name in sorted(os.listdir(corpus)):
         if not name.endswith(".walk"):
@@ -148,17 +148,22 @@ def walks(corpus):
         options = re.search(r"^# options: *(.*)$", text, re.M)
         options = options.group(1).split() if options else []
         smooth = 1
-        if options:
-            check(len(options) == 2 and options[0] == "--smooth", name + ": the page plays "
-                  "walks with --smooth N, not with " + " ".join(options))
-            smooth = int(options[1])
+        screen = []
+        check(len(options) % 2 == 0, name + ": options go in pairs: " + " ".join(options))
+        for option, value in zip(options[::2], options[1::2]):
+            check(option in ("--smooth", "--hires", "--wide"), name + ": the page plays walks "
+                  "with --smooth, --hires and --wide, not with " + option)
+            if option == "--smooth":
+                smooth = int(value)
+            else:
+                screen += [option, value]
         crcs = {}
         with open(os.path.join(corpus, name[:-5] + ".crc")) as f:
             for line in f:
                 words = line.split()
                 if words[0] != "exit":
                     crcs[words[0]] = words[1].upper()
-        found.append((name[:-5], zone, text, smooth, crcs))
+        found.append((name[:-5], zone, text, smooth, crcs, screen))
     return found
 
 
@@ -173,12 +178,14 @@ def with_shots(text, name, step):
 
 
 def check_pictures(args, page, server):
-    for name, zone, text, smooth, crcs in walks(args.corpus):
+    for name, zone, text, smooth, crcs, screen in walks(args.corpus):
         script, passes = with_shots(text, name, 23)
         with open(os.path.join(args.work, name + ".txt"), "w") as f:
             f.write(script)
         pictures = ["%d" % p for p in passes]
-        native_args, query = [], "script=t/work/%s.txt&crc=1&fps=0" % name
+        native_args, query = list(screen), "script=t/work/%s.txt&crc=1&fps=0" % name
+        for option, value in zip(screen[::2], screen[1::2]):
+            query += "&%s=%s" % (option[2:], value)
         if smooth > 1:
             # The pictures between frames too, by --shot N.K.
             native_args += ["--smooth", str(smooth)]
@@ -213,8 +220,8 @@ def check_pictures(args, page, server):
         print("pictures: %s: %d shots and %d frames as natively" % (name, len(pictures), done))
 
     # The paced path (frames shown at animation frames) draws the same pictures.
-    name, zone, text, smooth, crcs = [w for w in walks(args.corpus)
-                                      if w[1] == "demo" and w[3] == 1][0]
+    name, zone, text, smooth, crcs, screen = [w for w in walks(args.corpus)
+                                              if w[1] == "demo" and w[3] == 1 and not w[5]][0]
     short = "\n".join(line for line in text.splitlines()
                       if not line.split() or not line.split()[0].isdigit()
                       or int(line.split()[0]) < 30)
@@ -372,7 +379,7 @@ def check_keys(args, page, server):
 
 def check_zones(args, page, server):
     scene = os.path.join(args.zones, "scene")
-    walk = [w for w in walks(args.corpus) if w[1] == "scene" and w[3] == 1][0]
+    walk = [w for w in walks(args.corpus) if w[1] == "scene" and w[3] == 1 and not w[5]][0]
     script, passes = with_shots(walk[2], "zone", 41)
     with open(os.path.join(args.work, "zone.txt"), "w") as f:
         f.write(script)
