@@ -20,6 +20,7 @@
     F(SDL_DestroyWindow)                                                                           \
     F(SDL_GetCurrentDisplayMode)                                                                   \
     F(SDL_GetCurrentVideoDriver)                                                                   \
+    F(SDL_GetError)                                                                                \
     F(SDL_GetDisplayUsableBounds)                                                                  \
     F(SDL_GetModState)                                                                             \
     F(SDL_GetMouseFocus)                                                                           \
@@ -79,6 +80,7 @@ bool host_sdl_loaded();
 #define SDL_DestroyWindow Sdl.SDL_DestroyWindow
 #define SDL_GetCurrentDisplayMode Sdl.SDL_GetCurrentDisplayMode
 #define SDL_GetCurrentVideoDriver Sdl.SDL_GetCurrentVideoDriver
+#define SDL_GetError Sdl.SDL_GetError
 #define SDL_GetDisplayUsableBounds Sdl.SDL_GetDisplayUsableBounds
 #define SDL_GetModState Sdl.SDL_GetModState
 #define SDL_GetMouseFocus Sdl.SDL_GetMouseFocus

@@ -67,8 +67,13 @@ int window_open(const HostConfig& config, const char* program) {
         return value && value[0];
     };
     bool wanted = set("SDL_VIDEODRIVER");
-    bool shown =
-        (wanted || set("DISPLAY") || set("WAYLAND_DISPLAY")) && SDL_Init(SDL_INIT_VIDEO) == 0;
+    bool shown = false;
+    // A display that is there but busy may refuse the first connection: try three times.
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        if (!(wanted || set("DISPLAY") || set("WAYLAND_DISPLAY"))) break;
+        if (attempt > 0) SDL_Delay(200);
+        shown = SDL_Init(SDL_INIT_VIDEO) == 0;
+    }
     if (shown && !wanted) {
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
@@ -77,7 +82,13 @@ int window_open(const HostConfig& config, const char* program) {
         }
     }
     if (!shown) {
-        std::fprintf(stderr, "%s: cannot open a window (no display?); try --headless\n", program);
+        const char* e = SDL_GetError();
+        if (set("DISPLAY") || set("WAYLAND_DISPLAY"))
+            std::fprintf(stderr, "%s: cannot open a window on the display: %s; try --headless\n",
+                         program, e && e[0] ? e : "no video driver");
+        else
+            std::fprintf(stderr, "%s: cannot open a window (no display?); try --headless\n",
+                         program);
         return -1;
     }
     // The largest multiple of the 256-colour screen's shape at 200 rows (320x200, or
@@ -95,13 +106,24 @@ int window_open(const HostConfig& config, const char* program) {
         height = base_h * scale;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | (config.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    Window = SDL_CreateWindow(config.Title ? config.Title : "", SDL_WINDOWPOS_CENTERED,
-                              SDL_WINDOWPOS_CENTERED, width, height, flags);
     Uint32 vsync = config.Vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    if (Window) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (Window && !Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+    // A window or renderer the display fails to make now and then (a busy X server) is
+    // made once more before the run gives up.
+    for (int attempt = 0; attempt < 2 && !Renderer; ++attempt) {
+        if (attempt > 0) {
+            if (Window) SDL_DestroyWindow(Window);
+            Window = nullptr;
+            SDL_Delay(200);
+        }
+        Window = SDL_CreateWindow(config.Title ? config.Title : "", SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (Window) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (Window && !Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!Window || !Renderer) {
-        std::fprintf(stderr, "%s: cannot open a window (no display?); try --headless\n", program);
+        const char* e = SDL_GetError();
+        std::fprintf(stderr, "%s: cannot open a window on the display: %s; try --headless\n",
+                     program, e && e[0] ? e : "no window");
         window_close();
         return -1;
     }

@@ -29,7 +29,7 @@ start_xvfb() {
 # newest such window.
 find_window() {
     for _ in $(seq 100); do
-        _w=$(xdotool search --name "$1" 2>/dev/null | tail -1)
+        _w=$(xdotool search --name "$1" 2>/dev/null | head -1)
         if [ -n "$_w" ]; then
             sleep 0.2
             xdotool getwindowgeometry "$_w" >/dev/null 2>&1 && { echo "$_w"; return 0; }
