@@ -189,12 +189,10 @@ BENCHMARK(BM_SmoothWalk)
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    // Both walks are recorded before any is timed.
+    // The baseline's span loop is chosen on the spans of the two main walks; the other
+    // walks are recorded when their benchmark first asks for them, before it is timed.
     const Walk& scene = scene_walk();
     const Walk& demo = demo_walk();
-    demo_walk(4);
-    posts_walk(0);
-    posts_walk(12);
     walk_install(demo);
     std::vector<DrawnSpan> spans = demo.Spans;
     spans.insert(spans.end(), scene.Spans.begin(), scene.Spans.end());
