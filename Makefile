@@ -92,6 +92,8 @@ fuzz: deps
 bench: build
 	cmake --build build --target benchmarks -j $(JOBS)
 	build/bin/render_bench
+	build/bin/start_bench
+	build/bin/sqrt_bench
 	build/bin/hires_bench
 	build/bin/gif_bench
 	build/bin/texture_bench

@@ -1,26 +1,18 @@
 #include "core/fixed_math.h"
 
+#include <cmath>
 #include <cstdint>
 
 Fixed* SinCos = nullptr;
 
+// The root r = floor(sqrt(n)) by the processor's square root: for every n below 2^52 the
+// correctly rounded square root of a double truncates to it exactly (tests/engine and
+// bench/math check every 32-bit n against the digit-by-digit method).
 int32_t int_sqrt(int32_t n) {
     if (n <= 1) return n;
-    uint32_t value = static_cast<uint32_t>(n);
-    uint32_t root = 0;
-    uint32_t remainder = 0;
-    for (int step = 0; step < 16; ++step) {
-        root <<= 1;
-        remainder = (remainder << 2) | ((value >> 30) & 3u);
-        value <<= 2;
-        uint32_t trial = 2 * root + 1;
-        if (trial <= remainder) {
-            remainder -= trial;
-            root += 1;
-        }
-    }
+    const uint32_t root = static_cast<uint32_t>(std::sqrt(static_cast<double>(n)));
     // Rounds up once n - r*r reaches r - 1.
-    uint32_t rest = static_cast<uint32_t>(n) - root * root;
+    const uint32_t rest = static_cast<uint32_t>(n) - root * root;
     if (root - 1 <= rest) return static_cast<int32_t>(root + 1);
     return static_cast<int32_t>(root);
 }

@@ -160,3 +160,36 @@ TEST_F(MathTable, NoMemoryEndsWithItsMessage) {
     heap_alloc(HeapFree - 2864);
     EXPECT_ENDS(load_math_table("MATH.TBL"), 1, "^Cannot allocate memory for SinCos!\n$");
 }
+
+// The digit-by-digit method as the rule gives it: 16 steps, two bits of n at a time.
+static int32_t digit_by_digit_sqrt(int32_t n) {
+    if (n <= 1) return n;
+    uint32_t value = static_cast<uint32_t>(n), root = 0, remainder = 0;
+    for (int step = 0; step < 16; ++step) {
+        root <<= 1;
+        remainder = (remainder << 2) | ((value >> 30) & 3u);
+        value <<= 2;
+        if (2 * root + 1 <= remainder) {
+            remainder -= 2 * root + 1;
+            root += 1;
+        }
+    }
+    uint32_t rest = static_cast<uint32_t>(n) - root * root;
+    return static_cast<int32_t>(root - 1 <= rest ? root + 1 : root);
+}
+
+// int_sqrt takes its whole root from the processor's square root. The whole root of both
+// never decreases as n grows, so the two agree on every n once they agree on each side of
+// every square, k^2 - 1 and k^2 (bench/math compares all 2^32 inputs).
+TEST(FixedMath, SquareRootAgreesWithTheDigitByDigitMethod) {
+    for (int64_t k = 1; k * k - 1 <= INT32_MAX; ++k) {
+        for (int64_t n : {k * k - 1, k * k, k * k + k - 2, k * k + k - 1}) {
+            if (n > INT32_MAX) continue;
+            ASSERT_EQ(int_sqrt(static_cast<int32_t>(n)),
+                      digit_by_digit_sqrt(static_cast<int32_t>(n)))
+                << n;
+        }
+    }
+    for (int32_t n : {INT32_MAX, INT32_MAX - 1, 0, 1, -1, -5, INT32_MIN})
+        EXPECT_EQ(int_sqrt(n), digit_by_digit_sqrt(n)) << n;
+}
