@@ -88,7 +88,8 @@ fuzz: deps
 	cmake --build build-fuzz --target fuzzers -j $(JOBS)
 	fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
-# The benchmarks: the renderer against its fill-rate baseline, KelGif against giflib.
+# The benchmarks: the renderer against its fill-rate baseline, whole-process start against an
+# empty program's, int_sqrt on every input, KelGif against giflib (docs/engine.md, Speed).
 bench: build
 	cmake --build build --target benchmarks -j $(JOBS)
 	build/bin/render_bench
