@@ -216,6 +216,10 @@ void host_feed_mouse_buttons(int buttons);
 // notches fed by scripts and tests.
 int host_mouse_wheel();
 void host_feed_mouse_wheel(int notches);
+// Tests of the window's own event handling: a left-button press or release, or a motion,
+// queued at window position (x, y) as the desktop would deliver it; the next pump takes it.
+enum HostDesktopMouse : uint8_t { HOST_DESKTOP_PRESS, HOST_DESKTOP_RELEASE, HOST_DESKTOP_MOTION };
+void host_window_queue_mouse(HostDesktopMouse event, int x, int y);
 // Every change the driver takes from its inputs (the user's mouse and the feeds above),
 // in order, for observers such as an input recorder: motion in mickeys, with Clamped set
 // when the position stopped at the edge of the range on the way (the same motion fed

@@ -32,6 +32,7 @@
     F(SDL_GetWindowSize)                                                                           \
     F(SDL_Init)                                                                                    \
     F(SDL_PollEvent)                                                                               \
+    F(SDL_PushEvent)                                                                               \
     F(SDL_Quit)                                                                                    \
     F(SDL_QuitSubSystem)                                                                           \
     F(SDL_RenderClear)                                                                             \
@@ -92,6 +93,7 @@ bool host_sdl_loaded();
 #define SDL_GetWindowSize Sdl.SDL_GetWindowSize
 #define SDL_Init Sdl.SDL_Init
 #define SDL_PollEvent Sdl.SDL_PollEvent
+#define SDL_PushEvent Sdl.SDL_PushEvent
 #define SDL_Quit Sdl.SDL_Quit
 #define SDL_QuitSubSystem Sdl.SDL_QuitSubSystem
 #define SDL_RenderClear Sdl.SDL_RenderClear

@@ -46,6 +46,23 @@ static_assert(same_usage(SDL_SCANCODE_A, HID_A) && same_usage(SDL_SCANCODE_RETUR
               same_usage(SDL_SCANCODE_NONUSBACKSLASH, HID_NONUSBACKSLASH) &&
               same_usage(SDL_SCANCODE_RALT, HID_RALT));
 
+void host_window_queue_mouse(HostDesktopMouse kind, int x, int y) {
+    if (!host_sdl_loaded()) return;
+    SDL_Event event{};
+    if (kind == HOST_DESKTOP_MOTION) {
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        event.type = kind == HOST_DESKTOP_PRESS ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = kind == HOST_DESKTOP_PRESS ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    SDL_PushEvent(&event);
+}
+
 HostBackend window_kind() {
     return HOST_WINDOW;
 }

@@ -4,7 +4,6 @@
 #include "host_internal.h"
 #include "host_window_keys.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -411,8 +410,8 @@ TEST_F(HostTest, TheKeyMapTurnsTheUsersKeysOnlyAndOnlyForTheSink) {
     host_set_key_map(nullptr);
 }
 
-// The window's own event handling, on SDL's display-less driver: events are pushed into
-// its queue as the desktop would deliver them.
+// The window's own event handling, on its display-less driver: events are queued as the
+// desktop would deliver them.
 TEST(WindowMouse, QuickClickFollowedByMotionInOnePumpIsSeenOnce) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     HostConfig config;
@@ -422,26 +421,14 @@ TEST(WindowMouse, QuickClickFollowedByMotionInOnePumpIsSeenOnce) {
     host_pump();
     int x, y;
     host_mouse_read(&x, &y);
-    auto push_button = [](Uint32 type, int wx, int wy) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = wx;
-        event.button.y = wy;
-        SDL_PushEvent(&event);
+    auto push_button = [](HostDesktopMouse kind, int wx, int wy) {
+        host_window_queue_mouse(kind, wx, wy);
     };
-    auto push_motion = [](int wx, int wy) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.x = wx;
-        event.motion.y = wy;
-        SDL_PushEvent(&event);
-    };
+    auto push_motion = [](int wx, int wy) { host_window_queue_mouse(HOST_DESKTOP_MOTION, wx, wy); };
     // Window positions far beyond the window clamp to the screen's corners.
     const int FAR = 1 << 20;
-    push_button(SDL_MOUSEBUTTONDOWN, 0, 0);
-    push_button(SDL_MOUSEBUTTONUP, 0, 0);
+    push_button(HOST_DESKTOP_PRESS, 0, 0);
+    push_button(HOST_DESKTOP_RELEASE, 0, 0);
     push_motion(FAR, FAR);
     host_pump();
     EXPECT_EQ(host_mouse_read(&x, &y), 1);
@@ -449,14 +436,14 @@ TEST(WindowMouse, QuickClickFollowedByMotionInOnePumpIsSeenOnce) {
     EXPECT_EQ(y, 479);
     EXPECT_EQ(host_mouse_read(&x, &y), 0);
     // A button still held after motion reads as held until its release is pumped.
-    push_button(SDL_MOUSEBUTTONDOWN, 0, 0);
+    push_button(HOST_DESKTOP_PRESS, 0, 0);
     push_motion(FAR, 0);
     host_pump();
     EXPECT_EQ(host_mouse_read(&x, &y), 1);
     EXPECT_EQ(host_mouse_read(&x, &y), 1);
     EXPECT_EQ(x, 639);
     EXPECT_EQ(y, 0);
-    push_button(SDL_MOUSEBUTTONUP, FAR, 0);
+    push_button(HOST_DESKTOP_RELEASE, FAR, 0);
     host_pump();
     EXPECT_EQ(host_mouse_read(&x, &y), 0);
     host_close();
