@@ -6,7 +6,7 @@
 # A test begins like this:
 #   . "$here/../xvfb.sh"
 #   make_work_dir "$2" && cd "$work" || exit 1   # or make_work_dir alone: a temporary one
-#   stop_at_exit editor_pid                      # the variables holding pids to stop
+#   stop_at_exit editor_pid                      # the variables that will hold pids
 #   fail_shows "editor errors" err.txt           # what fail prints after its message
 #   start_xvfb || fail "Xvfb did not start"
 
@@ -30,9 +30,11 @@ make_work_dir() {
 
 # stop_at_exit PIDVAR...: at the exit (also by INT, TERM or HUP) the programs whose pids
 # those variables then hold are ended in that order (empty a variable once its program has
-# been waited for), then the X server; then the temporary work directory is removed.
+# been waited for), then the X server; then the temporary work directory is removed. The
+# variables are set empty when they are not set yet.
 stop_at_exit() {
     _stop_vars="$*"
+    for _var in "$@"; do eval "$_var=\${$_var:-}"; done
     trap _stop_all EXIT
     trap 'exit 129' HUP
     trap 'exit 130' INT
@@ -47,21 +49,28 @@ _stop_all() {
     [ -z "$_work_temporary" ] || rm -rf "$_work_temporary"
 }
 
-# fail_shows HEADING FILE: fail prints FILE (as it is then) under "--- HEADING".
+# fail_shows HEADING FILE [HEADING FILE]...: fail prints each FILE (as it is then) under
+# "--- HEADING".
 fail_shows() {
-    _fail_logs="$_fail_logs$1|$2
+    while [ $# -ge 2 ]; do
+        _fail_logs="$_fail_logs$1|$2
 "
+        shift 2
+    done
 }
 # fail MESSAGE: prints "FAIL: MESSAGE" and the files named by fail_shows, and ends the test
-# with exit code 1 (call it from the test's own shell, not from inside $(...)).
-fail() {
-    echo "FAIL: $*"
-    printf '%s' "$_fail_logs" | while IFS='|' read -r _heading _file; do
-        echo "--- $_heading"
-        cat "$_file" 2>/dev/null
-    done
-    exit 1
-}
+# with exit code 1 (call it from the test's own shell, not from inside $(...)). A test that
+# has its own fail before it sources this file keeps it.
+if ! command -v fail >/dev/null 2>&1; then
+    fail() {
+        echo "FAIL: $*"
+        printf '%s' "$_fail_logs" | while IFS='|' read -r _heading _file; do
+            echo "--- $_heading"
+            cat "$_file" 2>/dev/null
+        done
+        exit 1
+    }
+fi
 
 # start_xvfb [Xvfb options] starts a private X server on a display it picks itself (no race
 # with other tests), waits until it answers clients, exports DISPLAY and sets xvfb_pid for

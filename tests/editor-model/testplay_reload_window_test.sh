@@ -40,8 +40,6 @@ EOF
 room BRICK.TEX >a.zsrc && "$zonetool" build a.zsrc -o A.ZON || exit 1
 room STONE.TEX >b.zsrc && "$zonetool" build b.zsrc -o B.ZON || exit 1
 
-editor_pid=
-engine_pid=
 stop_at_exit engine_pid editor_pid
 fail_shows "editor errors" err.txt
 

@@ -12,8 +12,6 @@ work=$3
 make_work_dir "$work" && cd "$work" || exit 1
 cp "$demo"/*.TEX "$demo"/KORVANE.ZON "$demo"/PALETTE.PAL "$demo"/MATH.TBL . || exit 1
 
-editor_pid=
-engine_pid=
 stop_at_exit engine_pid editor_pid
 fail_shows "editor errors" err.txt
 

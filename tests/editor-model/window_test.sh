@@ -9,7 +9,6 @@ zonedit=$1
 work=$2
 . "$here/../xvfb.sh"
 make_work_dir "$work" && cd "$work" || exit 1
-editor_pid=
 stop_at_exit editor_pid
 fail_shows "editor errors" err.txt
 

@@ -12,10 +12,8 @@ program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 demo=$2
 . "$here/../xvfb.sh"
 make_work_dir || exit 1
-korvane_pid=
 stop_at_exit korvane_pid
-fail_shows stdout "$work/out"
-fail_shows stderr "$work/err"
+fail_shows stdout "$work/out" stderr "$work/err"
 [ -f "$demo/KORVANE.ZON" ] || fail "no demo in $demo"
 
 start_xvfb -screen 0 1920x1080x24 || fail "Xvfb did not start"

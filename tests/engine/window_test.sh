@@ -8,10 +8,8 @@ program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 table=$2
 . "$here/../xvfb.sh"
 make_work_dir || exit 1
-korvane_pid=
 stop_at_exit korvane_pid
-fail_shows stdout "$work/out"
-fail_shows stderr "$work/err"
+fail_shows stdout "$work/out" stderr "$work/err"
 
 cp "$table" "$work/MATH.TBL"
 # A zone with nothing in it (the player's start, the palette's name, six empty chunks)

@@ -11,11 +11,8 @@ work=$3
 openbox=$4
 . "$(dirname "$0")/../xvfb.sh"
 make_work_dir "$work" && cd "$work" || exit 1
-driver_pid=
-wm_pid=
 stop_at_exit driver_pid wm_pid
-fail_shows "driver output" out.txt
-fail_shows "driver errors" err.txt
+fail_shows "driver output" out.txt "driver errors" err.txt
 
 start_xvfb -r || fail "Xvfb did not start"
 "$openbox" --sm-disable --config-file /dev/null >wm.txt 2>&1 &

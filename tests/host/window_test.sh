@@ -9,10 +9,8 @@ work=$2
 wm_close=$3
 . "$(dirname "$0")/../xvfb.sh"
 make_work_dir "$work" && cd "$work" || exit 1
-driver_pid=
 stop_at_exit driver_pid
-fail_shows "driver output" out.txt
-fail_shows "driver errors" err.txt
+fail_shows "driver output" out.txt "driver errors" err.txt
 
 # No auto-repeat: a starved test machine must not turn one press into several.
 start_xvfb -r || fail "Xvfb did not start"
