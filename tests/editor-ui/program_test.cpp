@@ -335,6 +335,16 @@ TEST(Program, ExitCodes) {
     Outcome lost = headless(dir, "shot no/such/dir/lost.png\nkey 3\n");
     EXPECT_EQ(lost.Status, 1);
     EXPECT_EQ(lost.Err, "zonedit: cannot write screenshot no/such/dir/lost.png\n");
+    // A script whose events run out is a normal end, also inside a prompt: the recovery
+    // copy written after 20 changes goes (it used to be left, and offered at the next start).
+    std::string changes = "key 3\n";
+    for (int i = 0; i < 24; i++) changes += "click " + std::to_string(50 + 12 * i) + " 100\n";
+    for (const char* ending : {"", "key s\nkey CtrlBackspace\ntype x\n"}) {
+        Outcome r = headless(dir, changes + ending);
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/NONAME.REC")) << ending;
+        std::filesystem::remove(dir + "/NONAME.REC");
+    }
     Outcome plain = zonedit(dir, {"--headless"}); // nothing can happen: ends at once
     EXPECT_EQ(plain.Status, 0);
     // Without a display the window cannot open: one line, exit code 1.
