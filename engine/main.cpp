@@ -329,7 +329,10 @@ int main(int argc, char** argv) {
     if (zone_given) {
         data = data_directory();
         if (!data.empty()) Setup.DataDirectory = data.c_str();
-    } else if (!std::filesystem::is_regular_file(host_find_file(Setup.ZoneFile))) {
+    } else if (std::error_code gone; !std::filesystem::exists(
+                   std::filesystem::symlink_status(host_find_file(Setup.ZoneFile), gone))) {
+        // Only a zone that is not there at all: one that is a directory, a broken link or
+        // unreadable is named as it always was ("Cannot open zone file!").
         data = installed_demo();
         if (!data.empty()) {
             demo_zone = data + "/KORVANE.ZON";

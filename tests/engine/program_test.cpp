@@ -104,6 +104,12 @@ TEST_F(Program, EndsWithTheMessageOfEachMissingFile) {
 
     fs::copy_file(KORVANE_MATH_TABLE, Directory / "math.tbl"); // found by its DOS name
     fs::remove(Directory / "KORVANE.ZON");
+    // A KORVANE.ZON that is there but cannot be read as a file is not "no zone".
+    fs::create_directory(Directory / "KORVANE.ZON");
+    Outcome directory = run("--headless");
+    EXPECT_EQ(directory.Code, 1);
+    EXPECT_EQ(directory.Out, BANNER + "Cannot open zone file!\n");
+    fs::remove(Directory / "KORVANE.ZON");
     Outcome run3 = run("--headless --frames 3 --zone NONE.ZON");
     EXPECT_EQ(run3.Code, 1);
     std::string banner = BANNER;
