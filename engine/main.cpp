@@ -317,6 +317,7 @@ int main(int argc, char** argv) {
 
     if (frame_crc_file != nullptr) {
         session.FrameCrcFile = std::fopen(frame_crc_file, "w");
+        session.FrameCrcPath = frame_crc_file;
         if (session.FrameCrcFile == nullptr) {
             std::fprintf(stderr, "korvane: cannot write %s\n", frame_crc_file);
             return 1;

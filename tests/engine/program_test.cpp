@@ -144,6 +144,29 @@ TEST_F(Program, RunsTheScriptedFramesAndReportsThem) {
     EXPECT_EQ(result.Out, BANNER + report());
 }
 
+// --frame-crc into a file that fills up (a file size limit stands for a full disk): the run
+// fails naming the file, and no file with part of the lines is left to pass for a shorter
+// run's. A device is written to but never removed.
+TEST_F(Program, FrameChecksumsThatCannotBeWrittenLeaveNoPartFile) {
+    add_data();
+    std::string command =
+        "cd '" + Directory.string() +
+        "' && trap '' XFSZ && ulimit -f 2 && DISPLAY= timeout 60 '" KORVANE_PROGRAM
+        "' --headless --no-config --frames 400 --frame-crc crc.txt "
+        ">.out 2>.err </dev/null";
+    int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_EQ(read_file(Directory / ".err"),
+              "korvane: cannot write the frame checksums to crc.txt\n");
+    EXPECT_FALSE(fs::exists(Directory / "crc.txt"));
+    if (fs::exists("/dev/full")) {
+        Outcome full = run("--headless --no-config --frames 2 --frame-crc /dev/full");
+        EXPECT_EQ(full.Code, 1);
+        EXPECT_EQ(full.Err, "korvane: cannot write the frame checksums to /dev/full\n");
+        EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    }
+}
+
 // The banner's figures at larger screens: 320 x 200 is the run without the options; at 4x
 // 16:9 the heap gives the larger buffers too (VLines 4 x 13,926, HLines 6 x 800, Pix
 // 1704 x 800, the columns' ray slopes 4 x 1704), so "available" shows that much less.
