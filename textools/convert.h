@@ -61,6 +61,23 @@ struct MapOptions {
 void map_picture(uint8_t* src, const SourcePicture& picture, const uint8_t palette[768],
                  uint8_t* dest, const MapOptions& options = MapOptions());
 
+// map_picture for picture after picture onto one palette with the same options, each
+// giving what map_picture gives. What one picture needed is kept for the next: the
+// nearest entry of every colour met so far, and the map of the last colour table, used
+// again while the pictures' tables are the same byte for byte.
+class PictureMapper {
+  public:
+    PictureMapper(const uint8_t palette[768], const MapOptions& options);
+    void map(uint8_t* src, const SourcePicture& picture, uint8_t* dest);
+
+  private:
+    MapOptions Options;
+    ColourMatcher Matcher;
+    bool HaveTable = false;
+    uint8_t Table[768];    // the colour table that Map was made of
+    uint8_t TableMap[256]; // its entries' nearest colours, before the see-through ones
+};
+
 // Prints the usage text of a tool.
 void print_usage(const char* line);
 

@@ -1,0 +1,248 @@
+// flipreel building a 32-frame texture from a list of 64 x 64 GIF pictures, the whole
+// program timed from its start to its end, in two cases run in turn:
+//   shared  every picture has the same colour table (one animation saved frame by frame)
+//   own     every picture has a colour table of its own (each frame reduced on its own)
+// Each case runs many times; the median and quartiles are printed, with a checksum of the
+// texture written. Given a second flipreel (another build), both run in turn on the same
+// lists, their textures are compared byte for byte and the ratio of their medians printed.
+// With --write DIR it only writes the palette, pictures and lists into DIR (to profile).
+//
+//   flipreel_bench [OTHER_FLIPREEL]
+//   flipreel_bench --write DIR
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int SIDE = 64;
+constexpr int FRAMES = 32;
+constexpr int RUNS = 150;
+
+// A flame rising through the frames, 256 levels of heat.
+std::vector<uint8_t> flame_pixels(int frame) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(SIDE) * SIDE);
+    double t = frame * (2 * M_PI / FRAMES);
+    for (int y = 0; y < SIDE; ++y)
+        for (int x = 0; x < SIDE; ++x) {
+            double u = (x - SIDE / 2.0) / SIDE, v = static_cast<double>(y) / SIDE;
+            double sway = 0.08 * std::sin(v * 9 - t * 2) + 0.04 * std::sin(v * 23 + t * 3);
+            double heat = v * (1.0 - std::fabs(u + sway) * 3.2) +
+                          0.12 * std::sin(x * 0.7 + y * 0.4 - t * 4) * v;
+            pixels[static_cast<size_t>(y) * SIDE + x] =
+                static_cast<uint8_t>(std::lround(std::fmin(255.0, std::fmax(0.0, heat * 300))));
+        }
+    return pixels;
+}
+
+// Black through red and yellow to white; shift moves the table a little for each frame.
+std::vector<GifColorType> flame_colours(int shift) {
+    std::vector<GifColorType> colours(256);
+    for (int i = 0; i < 256; ++i) {
+        int k = std::min(255, i + shift * 3);
+        colours[i] = {static_cast<GifByteType>(std::min(255, k * 3)),
+                      static_cast<GifByteType>(std::clamp(k * 3 - 255, 0, 255)),
+                      static_cast<GifByteType>(std::clamp(k * 3 - 510, 0, 255) ^ (shift * 5))};
+    }
+    return colours;
+}
+
+bool write_gif(const std::string& path, const std::vector<uint8_t>& pixels,
+               const std::vector<GifColorType>& colours) {
+    int error = 0;
+    GifFileType* file = EGifOpenFileName(path.c_str(), false, &error);
+    if (!file) return false;
+    ColorMapObject* map = GifMakeMapObject(256, colours.data());
+    bool ok = EGifPutScreenDesc(file, SIDE, SIDE, 8, 0, map) == GIF_OK &&
+              EGifPutImageDesc(file, 0, 0, SIDE, SIDE, false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < SIDE; ++y)
+        ok = EGifPutLine(file, const_cast<GifByteType*>(pixels.data()) + y * SIDE, SIDE) == GIF_OK;
+    GifFreeMapObject(map);
+    return EGifCloseFile(file, &error) == GIF_OK && ok;
+}
+
+bool copy_file(const char* from, const std::string& to) {
+    FILE* in = std::fopen(from, "rb");
+    if (!in) return false;
+    FILE* out = std::fopen(to.c_str(), "wb");
+    bool ok = out != nullptr;
+    char buffer[8192];
+    size_t got;
+    while (ok && (got = std::fread(buffer, 1, sizeof(buffer), in)) > 0)
+        ok = std::fwrite(buffer, 1, got, out) == got;
+    std::fclose(in);
+    if (out) ok = std::fclose(out) == 0 && ok;
+    return ok;
+}
+
+std::vector<uint8_t> read_file(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return bytes;
+    char buffer[8192];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    std::fclose(file);
+    return bytes;
+}
+
+uint32_t fnv1a(const std::vector<uint8_t>& bytes) {
+    uint32_t hash = 2166136261u;
+    for (uint8_t b : bytes) hash = (hash ^ b) * 16777619u;
+    return hash;
+}
+
+struct Timing {
+    double Wall = 0; // seconds from spawning the program to having reaped it
+    double Cpu = 0;  // the processor time it used, its own and the system's for it
+};
+
+// flipreel on the list, in the current directory; its output goes nowhere.
+Timing run_once(const std::string& program, const char* list) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>(list), nullptr};
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args, environ) != 0) {
+        std::fprintf(stderr, "flipreel_bench: cannot run %s\n", args[0]);
+        std::exit(1);
+    }
+    int status = 0;
+    struct rusage usage = {};
+    wait4(pid, &status, 0, &usage);
+    Timing timing;
+    timing.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    timing.Cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "flipreel_bench: %s %s did not end with 0\n", args[0], list);
+        std::exit(1);
+    }
+    return timing;
+}
+
+double quantile(std::vector<double> values, double q) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+struct Case {
+    const char* Name;
+    const char* List;    // the list file
+    const char* Texture; // what flipreel writes for it
+};
+
+const Case Cases[] = {{"shared", "SHARED.LST", "SHARED.TEX"}, {"own", "OWN.LST", "OWN.TEX"}};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> programs = {FLIPREEL};
+    const bool write_only = argc == 3 && std::string(argv[1]) == "--write";
+    if (!write_only && (argc > 2 || (argc == 2 && argv[1][0] == '-'))) {
+        std::fprintf(stderr, "usage: flipreel_bench [OTHER_FLIPREEL]\n"
+                             "       flipreel_bench --write DIR\n");
+        return 2;
+    }
+    if (argc == 2) programs.push_back(argv[1]);
+
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/flipreelbench-XXXXXX";
+    std::vector<char> dir(base.begin(), base.end());
+    dir.push_back(0);
+    if (write_only ? chdir(argv[2]) != 0 : !mkdtemp(dir.data()) || chdir(dir.data()) != 0) {
+        std::fprintf(stderr, "flipreel_bench: cannot make a temporary directory\n");
+        return 1;
+    }
+    std::vector<std::string> files = {"PALETTE.PAL", "SHARED.LST", "OWN.LST"};
+    bool ok = copy_file(PALETTE_FILE, "PALETTE.PAL");
+    std::string shared = std::to_string(FRAMES) + " 1 8\n", own = shared;
+    for (int f = 0; f < FRAMES; ++f) {
+        std::vector<uint8_t> pixels = flame_pixels(f);
+        std::string a = "S" + std::to_string(f) + ".GIF", b = "O" + std::to_string(f) + ".GIF";
+        ok = ok && write_gif(a, pixels, flame_colours(0)) && write_gif(b, pixels, flame_colours(f));
+        files.push_back(a);
+        files.push_back(b);
+        shared += a + "\n";
+        own += b + "\n";
+    }
+    FILE* list = std::fopen("SHARED.LST", "w");
+    ok = ok && list && std::fputs(shared.c_str(), list) >= 0;
+    if (list) ok = std::fclose(list) == 0 && ok;
+    list = std::fopen("OWN.LST", "w");
+    ok = ok && list && std::fputs(own.c_str(), list) >= 0;
+    if (list) ok = std::fclose(list) == 0 && ok;
+    if (!ok) {
+        std::fprintf(stderr, "flipreel_bench: cannot write the pictures\n");
+        return 1;
+    }
+    if (write_only) return 0;
+
+    // The textures of each program, then the timings, every program and case in turn.
+    int status = 0;
+    std::vector<std::vector<uint8_t>> textures;
+    for (const std::string& program : programs)
+        for (const Case& c : Cases) {
+            run_once(program, c.List);
+            textures.push_back(read_file(c.Texture));
+        }
+    std::vector<std::vector<double>> wall(programs.size() * 2), cpu(wall.size());
+    for (int run = 0; run < RUNS; ++run)
+        for (size_t p = 0; p < programs.size(); ++p)
+            for (size_t c = 0; c < 2; ++c) {
+                Timing t = run_once(programs[p], Cases[c].List);
+                wall[p * 2 + c].push_back(t.Wall);
+                cpu[p * 2 + c].push_back(t.Cpu);
+            }
+
+    std::printf("flipreel, %d frames of %d x %d GIF pictures, whole program, %d runs each,\n"
+                "medians (quartiles) in ms:\n",
+                FRAMES, SIDE, SIDE, RUNS);
+    for (size_t p = 0; p < programs.size(); ++p) {
+        std::printf("%s\n", programs[p].c_str());
+        for (size_t c = 0; c < 2; ++c) {
+            const std::vector<double>&w = wall[p * 2 + c], &u = cpu[p * 2 + c];
+            std::printf("  %-7s wall %5.2f (%.2f-%.2f)  processor %5.2f (%.2f-%.2f)  "
+                        "texture %zu bytes, FNV-1a %08x\n",
+                        Cases[c].Name, quantile(w, 0.5) * 1e3, quantile(w, 0.25) * 1e3,
+                        quantile(w, 0.75) * 1e3, quantile(u, 0.5) * 1e3, quantile(u, 0.25) * 1e3,
+                        quantile(u, 0.75) * 1e3, textures[p * 2 + c].size(),
+                        fnv1a(textures[p * 2 + c]));
+        }
+    }
+    if (programs.size() == 2) {
+        std::printf("%s against this build (its median over this build's):\n", programs[1].c_str());
+        for (size_t c = 0; c < 2; ++c) {
+            bool same = textures[c] == textures[2 + c];
+            if (!same) status = 1;
+            std::printf("  %-7s wall %.2fx  processor %.2fx   textures %s\n", Cases[c].Name,
+                        quantile(wall[2 + c], 0.5) / quantile(wall[c], 0.5),
+                        quantile(cpu[2 + c], 0.5) / quantile(cpu[c], 0.5),
+                        same ? "identical" : "DIFFER");
+        }
+    }
+    files.push_back("SHARED.TEX");
+    files.push_back("OWN.TEX");
+    for (const std::string& f : files) std::remove(f.c_str());
+    if (chdir("/") == 0) rmdir(dir.data());
+    return status;
+}
