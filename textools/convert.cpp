@@ -115,12 +115,19 @@ bool picture_is_png(const std::string& name) {
 }
 
 int decode_picture(const std::string& name, uint8_t* src, SourcePicture* picture) {
-    std::string path = dos_find(name);
+    return decode_picture_at(dos_find(name), name, src, picture);
+}
+
+int decode_picture_at(const std::string& path, const std::string& name, uint8_t* src,
+                      SourcePicture* picture) {
     reset(picture);
     std::string reason;
 
-    // A PNG is told by its signature; everything else goes to the GIF decoder.
+    // A PNG is told by its signature; everything else goes to the GIF decoder. Both read
+    // in large pieces of their own.
+    int decoded = 0;
     if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::setvbuf(file, nullptr, _IONBF, 0);
         uint8_t head[8];
         size_t got = std::fread(head, 1, sizeof(head), file);
         if (png_signature(head, got)) {
@@ -137,11 +144,16 @@ int decode_picture(const std::string& name, uint8_t* src, SourcePicture* picture
             report_picture(*picture, name, reason);
             return 0;
         }
+        std::rewind(file);
+        decoded = kel_gif_file(file, src, PICTURE_BYTES, picture->Palette, &picture->Columns,
+                               &picture->Rows);
         std::fclose(file);
+    } else {
+        // KelGif finds why the file cannot be opened.
+        decoded = KelGif(path.c_str(), src, PICTURE_BYTES, picture->Palette, &picture->Columns,
+                         &picture->Rows);
     }
-
-    if (KelGif(path.c_str(), src, PICTURE_BYTES, picture->Palette, &picture->Columns,
-               &picture->Rows)) {
+    if (decoded) {
         take_gif_transparency(picture);
         if (sides_fit(*picture, &reason)) return 1;
         report_picture(*picture, name, reason);

@@ -30,6 +30,9 @@ struct SourcePicture {
 // on disk. On failure prints "Cannot use GIF file NAME: REASON!" (PNG file for a PNG)
 // and returns 0.
 int decode_picture(const std::string& name, uint8_t* src, SourcePicture* picture);
+// The same for the file at path, found already for name (dos_find).
+int decode_picture_at(const std::string& path, const std::string& name, uint8_t* src,
+                      SourcePicture* picture);
 
 // The same for a file held in memory, for pictures of at most max_pixels pixels; no
 // message, the reason in *reason.

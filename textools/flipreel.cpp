@@ -137,7 +137,7 @@ static int finish() {
 
 static bool decode_listed(const std::string& name, SourcePicture* picture) {
     PicturesRead.push_back(dos_find(name));
-    return decode_picture(name, SrcBMP, picture) != 0;
+    return decode_picture_at(PicturesRead.back(), name, SrcBMP, picture) != 0;
 }
 
 // The frames of an animated GIF (path is the file found for ListName).

@@ -10,6 +10,9 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 #endif
 
 #include "dosname.h"
@@ -70,8 +73,7 @@ void oklab_of(int red, int green, int blue, float lab[3]) {
 }
 
 ColourMatcher::ColourMatcher(const uint8_t palette[PALETTE_BYTES], ColourMetric metric)
-    : Metric(metric), Known(static_cast<uint8_t*>(std::calloc(64 * 64 * 64, 1))) {
-    if (!Known) throw std::bad_alloc();
+    : Metric(metric) {
     std::memcpy(Palette, palette, PALETTE_BYTES);
     for (int c = 0; c < CANDIDATES; ++c) {
         const uint8_t* entry = palette + (16 + c) * 3;
@@ -89,6 +91,11 @@ ColourMatcher::ColourMatcher(const uint8_t palette[PALETTE_BYTES], ColourMetric 
 
 ColourMatcher::~ColourMatcher() {
     std::free(Known);
+}
+
+void ColourMatcher::remember() {
+    Known = static_cast<uint8_t*>(std::calloc(64 * 64 * 64, 1));
+    if (!Known) throw std::bad_alloc();
 }
 
 // The first of the smallest distances, as an entry: the smallest is found first (a
@@ -169,7 +176,17 @@ static uint8_t search_sse2(const int16_t* red_green, const int16_t* blue_zero, i
     return entry_of_key(_mm_cvtsi128_si32(half));
 }
 
-static const bool HaveAvx2 = __builtin_cpu_supports("avx2");
+// Asked of the C library, which learnt it when the program started: the compiler's own
+// way asks the processor again, which costs some 50 us of every start on a virtual
+// machine.
+static bool have_avx2() {
+#if __has_include(<sys/platform/x86.h>)
+    static const bool avx2 = CPU_FEATURE_ACTIVE(AVX2);
+#else
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
+    return avx2;
+}
 #endif
 
 uint8_t ColourMatcher::search(int red, int green, int blue) const {
@@ -184,7 +201,7 @@ uint8_t ColourMatcher::search(int red, int green, int blue) const {
         return first_smallest(distance, CANDIDATES);
     }
 #if defined(__x86_64__)
-    if (Way == Vectors::Best && HaveAvx2)
+    if (Way == Vectors::Best && have_avx2())
         return search_avx2(RedGreen, BlueZero, CANDIDATES, red, green, blue);
     if (Way != Vectors::Portable)
         return search_sse2(RedGreen, BlueZero, CANDIDATES, red, green, blue);
@@ -197,8 +214,7 @@ void ColourMatcher::map_table(const uint8_t picture_palette[PALETTE_BYTES],
     colour_map[0] = 0;
     for (int i = 1; i < 256; ++i) {
         const uint8_t* c = picture_palette + i * 3;
-        colour_map[i] =
-            (c[0] | c[1] | c[2]) < 64 ? nearest(c[0], c[1], c[2]) : search(c[0], c[1], c[2]);
+        colour_map[i] = search(c[0], c[1], c[2]);
     }
 }
 

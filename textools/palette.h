@@ -50,12 +50,14 @@ class ColourMatcher {
     ~ColourMatcher();
     // Components 0 to 63.
     uint8_t nearest(int red, int green, int blue) {
+        if (!Known) remember();
         uint8_t& known = Known[(red << 12) | (green << 6) | blue];
         if (known == 0) known = search(red, green, blue);
         return known;
     }
     // A matcher by RGB: build_colour_map's map of a picture's colour table (components
-    // 0 to 255; colours of 0 to 63 are remembered as nearest() remembers them).
+    // 0 to 255), every entry searched (what nearest() remembers would cost more to set up
+    // than the 255 searches).
     void map_table(const uint8_t picture_palette[PALETTE_BYTES], uint8_t colour_map[256]);
     // The search that nearest() remembers, components 0 to 255.
     uint8_t search(int red, int green, int blue) const;
@@ -77,5 +79,6 @@ class ColourMatcher {
     alignas(64) int16_t RedGreen[CANDIDATES * 2];
     alignas(64) int16_t BlueZero[CANDIDATES * 2];
     alignas(64) float Lab[3][CANDIDATES];
-    uint8_t* Known; // 64^3 answers, 0 until searched (the answers are 16 to 255)
+    void remember();          // sets Known up
+    uint8_t* Known = nullptr; // 64^3 answers, 0 until searched (the answers are 16 to 255)
 };

@@ -1,10 +1,13 @@
 // flipreel building a 32-frame texture from a list of 64 x 64 GIF pictures, the whole
-// program timed from its start to its end, in two cases run in turn:
+// program timed from its start to its end, in these cases run in turn:
 //   shared  every picture has the same colour table (one animation saved frame by frame)
 //   own     every picture has a colour table of its own (each frame reduced on its own)
+//   one     a list of the first picture alone: what a build costs besides its frames
+//   start   flipreel --help: the program starting and ending
 // Each case runs many times; the median and quartiles are printed, with a checksum of the
-// texture written. Given a second flipreel (another build), both run in turn on the same
-// lists, their textures are compared byte for byte and the ratio of their medians printed.
+// texture written, and what each frame after the first adds, (shared - one) / 31. Given a
+// second flipreel (another build), both run in turn on the same lists, their textures
+// are compared byte for byte and the ratios of their figures printed.
 // With --write DIR it only writes the palette, pictures and lists into DIR (to profile).
 //
 //   flipreel_bench [OTHER_FLIPREEL]
@@ -112,13 +115,13 @@ struct Timing {
 };
 
 // flipreel on the list, in the current directory; its output goes nowhere.
-Timing run_once(const std::string& program, const char* list) {
+Timing run_once(const std::string& program, const char* arg) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>(list), nullptr};
+    char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>(arg), nullptr};
     auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, args[0], &actions, nullptr, args, environ) != 0) {
@@ -134,7 +137,7 @@ Timing run_once(const std::string& program, const char* list) {
                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "flipreel_bench: %s %s did not end with 0\n", args[0], list);
+        std::fprintf(stderr, "flipreel_bench: %s %s did not end with 0\n", args[0], arg);
         std::exit(1);
     }
     return timing;
@@ -147,11 +150,22 @@ double quantile(std::vector<double> values, double q) {
 
 struct Case {
     const char* Name;
-    const char* List;    // the list file
-    const char* Texture; // what flipreel writes for it
+    const char* Arg;     // flipreel's argument
+    const char* Texture; // what flipreel writes for it; null for none
 };
 
-const Case Cases[] = {{"shared", "SHARED.LST", "SHARED.TEX"}, {"own", "OWN.LST", "OWN.TEX"}};
+constexpr int CASES = 4;
+const Case Cases[CASES] = {{"shared", "SHARED.LST", "SHARED.TEX"},
+                           {"own", "OWN.LST", "OWN.TEX"},
+                           {"one", "ONE.LST", "ONE.TEX"},
+                           {"start", "--help", nullptr}};
+
+bool write_text(const char* name, const std::string& text) {
+    FILE* file = std::fopen(name, "w");
+    bool ok = file && std::fputs(text.c_str(), file) >= 0;
+    if (file) ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
 
 } // namespace
 
@@ -173,7 +187,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "flipreel_bench: cannot make a temporary directory\n");
         return 1;
     }
-    std::vector<std::string> files = {"PALETTE.PAL", "SHARED.LST", "OWN.LST"};
+    std::vector<std::string> files = {"PALETTE.PAL", "SHARED.LST", "OWN.LST", "ONE.LST"};
     bool ok = copy_file(PALETTE_FILE, "PALETTE.PAL");
     std::string shared = std::to_string(FRAMES) + " 1 8\n", own = shared;
     for (int f = 0; f < FRAMES; ++f) {
@@ -185,12 +199,8 @@ int main(int argc, char** argv) {
         shared += a + "\n";
         own += b + "\n";
     }
-    FILE* list = std::fopen("SHARED.LST", "w");
-    ok = ok && list && std::fputs(shared.c_str(), list) >= 0;
-    if (list) ok = std::fclose(list) == 0 && ok;
-    list = std::fopen("OWN.LST", "w");
-    ok = ok && list && std::fputs(own.c_str(), list) >= 0;
-    if (list) ok = std::fclose(list) == 0 && ok;
+    ok = ok && write_text("SHARED.LST", shared) && write_text("OWN.LST", own) &&
+         write_text("ONE.LST", "1 1 8\nS0.GIF\n");
     if (!ok) {
         std::fprintf(stderr, "flipreel_bench: cannot write the pictures\n");
         return 1;
@@ -199,49 +209,72 @@ int main(int argc, char** argv) {
 
     // The textures of each program, then the timings, every program and case in turn.
     int status = 0;
-    std::vector<std::vector<uint8_t>> textures;
-    for (const std::string& program : programs)
-        for (const Case& c : Cases) {
-            run_once(program, c.List);
-            textures.push_back(read_file(c.Texture));
+    const size_t n = programs.size() * CASES;
+    std::vector<std::vector<uint8_t>> textures(n);
+    for (size_t p = 0; p < programs.size(); ++p)
+        for (int c = 0; c < CASES; ++c) {
+            run_once(programs[p], Cases[c].Arg);
+            if (Cases[c].Texture) textures[p * CASES + c] = read_file(Cases[c].Texture);
         }
-    std::vector<std::vector<double>> wall(programs.size() * 2), cpu(wall.size());
+    std::vector<std::vector<double>> wall(n), cpu(n);
     for (int run = 0; run < RUNS; ++run)
         for (size_t p = 0; p < programs.size(); ++p)
-            for (size_t c = 0; c < 2; ++c) {
-                Timing t = run_once(programs[p], Cases[c].List);
-                wall[p * 2 + c].push_back(t.Wall);
-                cpu[p * 2 + c].push_back(t.Cpu);
+            for (int c = 0; c < CASES; ++c) {
+                Timing t = run_once(programs[p], Cases[c].Arg);
+                wall[p * CASES + c].push_back(t.Wall);
+                cpu[p * CASES + c].push_back(t.Cpu);
             }
 
+    // What each frame after the first adds, per run: (shared - one) / 31.
+    auto per_frame = [&](const std::vector<std::vector<double>>& times, size_t p) {
+        std::vector<double> added;
+        for (int run = 0; run < RUNS; ++run)
+            added.push_back((times[p * CASES][run] - times[p * CASES + 2][run]) / (FRAMES - 1));
+        return added;
+    };
     std::printf("flipreel, %d frames of %d x %d GIF pictures, whole program, %d runs each,\n"
                 "medians (quartiles) in ms:\n",
                 FRAMES, SIDE, SIDE, RUNS);
+    auto figures = [](const char* what, const std::vector<double>& w, const std::vector<double>& u,
+                      double scale) {
+        std::printf("  %-7s wall %6.3f (%.3f-%.3f)  processor %6.3f (%.3f-%.3f)", what,
+                    quantile(w, 0.5) * scale, quantile(w, 0.25) * scale, quantile(w, 0.75) * scale,
+                    quantile(u, 0.5) * scale, quantile(u, 0.25) * scale, quantile(u, 0.75) * scale);
+    };
     for (size_t p = 0; p < programs.size(); ++p) {
         std::printf("%s\n", programs[p].c_str());
-        for (size_t c = 0; c < 2; ++c) {
-            const std::vector<double>&w = wall[p * 2 + c], &u = cpu[p * 2 + c];
-            std::printf("  %-7s wall %5.2f (%.2f-%.2f)  processor %5.2f (%.2f-%.2f)  "
-                        "texture %zu bytes, FNV-1a %08x\n",
-                        Cases[c].Name, quantile(w, 0.5) * 1e3, quantile(w, 0.25) * 1e3,
-                        quantile(w, 0.75) * 1e3, quantile(u, 0.5) * 1e3, quantile(u, 0.25) * 1e3,
-                        quantile(u, 0.75) * 1e3, textures[p * 2 + c].size(),
-                        fnv1a(textures[p * 2 + c]));
+        for (int c = 0; c < CASES; ++c) {
+            size_t k = p * CASES + c;
+            figures(Cases[c].Name, wall[k], cpu[k], 1e3);
+            if (Cases[c].Texture)
+                std::printf("  texture %zu bytes, FNV-1a %08x", textures[k].size(),
+                            fnv1a(textures[k]));
+            std::printf("\n");
         }
+        figures("frame", per_frame(wall, p), per_frame(cpu, p), 1e3);
+        std::printf("  each frame after the first (shared - one) / %d\n", FRAMES - 1);
     }
     if (programs.size() == 2) {
         std::printf("%s against this build (its median over this build's):\n", programs[1].c_str());
-        for (size_t c = 0; c < 2; ++c) {
-            bool same = textures[c] == textures[2 + c];
-            if (!same) status = 1;
-            std::printf("  %-7s wall %.2fx  processor %.2fx   textures %s\n", Cases[c].Name,
-                        quantile(wall[2 + c], 0.5) / quantile(wall[c], 0.5),
-                        quantile(cpu[2 + c], 0.5) / quantile(cpu[c], 0.5),
-                        same ? "identical" : "DIFFER");
+        auto ratio = [](const std::vector<double>& theirs, const std::vector<double>& ours) {
+            return quantile(theirs, 0.5) / quantile(ours, 0.5);
+        };
+        for (int c = 0; c < CASES; ++c) {
+            std::printf("  %-7s wall %5.2fx  processor %5.2fx", Cases[c].Name,
+                        ratio(wall[CASES + c], wall[c]), ratio(cpu[CASES + c], cpu[c]));
+            if (Cases[c].Texture) {
+                bool same = textures[c] == textures[CASES + c];
+                if (!same) status = 1;
+                std::printf("   textures %s", same ? "identical" : "DIFFER");
+            }
+            std::printf("\n");
         }
+        std::printf("  %-7s wall %5.2fx  processor %5.2fx\n", "frame",
+                    ratio(per_frame(wall, 1), per_frame(wall, 0)),
+                    ratio(per_frame(cpu, 1), per_frame(cpu, 0)));
     }
-    files.push_back("SHARED.TEX");
-    files.push_back("OWN.TEX");
+    for (const Case& c : Cases)
+        if (c.Texture) files.push_back(c.Texture);
     for (const std::string& f : files) std::remove(f.c_str());
     if (chdir("/") == 0) rmdir(dir.data());
     return status;
