@@ -5,7 +5,8 @@
 //   one     a list of the first picture alone: what a build costs besides its frames
 //   start   flipreel --help: the program starting and ending
 // Each case runs many times; the median and quartiles are printed, with a checksum of the
-// texture written, and what each frame after the first adds, (shared - one) / 31. Given a
+// texture written, the build once the program has started (shared - start) and what each
+// frame after the first adds, (shared - one) / 31, both from the runs side by side. Given a
 // second flipreel (another build), both run in turn on the same lists, their textures
 // are compared byte for byte and the ratios of their figures printed.
 // With --write DIR it only writes the palette, pictures and lists into DIR (to profile).
@@ -225,12 +226,21 @@ int main(int argc, char** argv) {
                 cpu[p * CASES + c].push_back(t.Cpu);
             }
 
-    // What each frame after the first adds, per run: (shared - one) / 31.
-    auto per_frame = [&](const std::vector<std::vector<double>>& times, size_t p) {
-        std::vector<double> added;
+    // Figures of two cases of the same run: (a - b) / divisor.
+    auto derived = [&](const std::vector<std::vector<double>>& times, size_t p, int a, int b,
+                       double divisor) {
+        std::vector<double> out;
         for (int run = 0; run < RUNS; ++run)
-            added.push_back((times[p * CASES][run] - times[p * CASES + 2][run]) / (FRAMES - 1));
-        return added;
+            out.push_back((times[p * CASES + a][run] - times[p * CASES + b][run]) / divisor);
+        return out;
+    };
+    // The build once the program has started, shared - start, and what each frame after
+    // the first adds, (shared - one) / 31.
+    auto build = [&](const std::vector<std::vector<double>>& times, size_t p) {
+        return derived(times, p, 0, 3, 1.0);
+    };
+    auto per_frame = [&](const std::vector<std::vector<double>>& times, size_t p) {
+        return derived(times, p, 0, 2, FRAMES - 1);
     };
     std::printf("flipreel, %d frames of %d x %d GIF pictures, whole program, %d runs each,\n"
                 "medians (quartiles) in ms:\n",
@@ -251,8 +261,10 @@ int main(int argc, char** argv) {
                             fnv1a(textures[k]));
             std::printf("\n");
         }
+        figures("build", build(wall, p), build(cpu, p), 1e3);
+        std::printf("  shared - start\n");
         figures("frame", per_frame(wall, p), per_frame(cpu, p), 1e3);
-        std::printf("  each frame after the first (shared - one) / %d\n", FRAMES - 1);
+        std::printf("  each frame after the first, (shared - one) / %d\n", FRAMES - 1);
     }
     if (programs.size() == 2) {
         std::printf("%s against this build (its median over this build's):\n", programs[1].c_str());
@@ -269,6 +281,8 @@ int main(int argc, char** argv) {
             }
             std::printf("\n");
         }
+        std::printf("  %-7s wall %5.2fx  processor %5.2fx\n", "build",
+                    ratio(build(wall, 1), build(wall, 0)), ratio(build(cpu, 1), build(cpu, 0)));
         std::printf("  %-7s wall %5.2fx  processor %5.2fx\n", "frame",
                     ratio(per_frame(wall, 1), per_frame(wall, 0)),
                     ratio(per_frame(cpu, 1), per_frame(cpu, 0)));
