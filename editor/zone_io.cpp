@@ -170,48 +170,21 @@ static void read_name(std::FILE* file, char* name) {
     if (!std::memchr(name, 0, NAME_SIZE)) name[NAME_SIZE - 1] = 0;
 }
 
-// The zone as it is being read: a copy of the tables, so that a refused file changes
-// nothing. Kinds missing from the file keep the records they had.
-struct ZoneTables {
-    Point Points[POINT_CAPACITY];
-    Texture Textures[TABLE_CAPACITY];
-    Floor Floors[TABLE_CAPACITY];
-    Wall Walls[TABLE_CAPACITY];
-    Effect Effects[TABLE_CAPACITY];
-    Object Objects[TABLE_CAPACITY];
-    int16_t PointCount, TextureCount, FloorCount, WallCount, EffectCount, ObjectCount;
-    char PaletteName[NAME_SIZE];
-    PlayerStart Player;
-};
-
-static ZoneTables Stage;
+// The zone as it is being read, so that a refused file changes nothing.
+static ZoneModel Stage;
 
 // A load starts from an empty zone: what the file does not hold is as in a new zone.
 static void stage_empty() {
-    static ZoneModel empty;
-    zone_reset(&empty);
     std::memset(static_cast<void*>(&Stage), 0, sizeof Stage);
-    Stage.PointCount = Stage.TextureCount = Stage.FloorCount = 0;
-    Stage.WallCount = Stage.EffectCount = Stage.ObjectCount = 0;
-    std::memcpy(Stage.PaletteName, empty.PaletteName, NAME_SIZE);
-    Stage.Player = empty.Player;
+    zone_reset(&Stage);
+    // New records' templates are the editor's, not the file's: they stay.
+    Stage.FloorTemplate = FloorTemplate;
+    Stage.WallTemplate = WallTemplate;
+    Stage.ObjectTemplate = ObjectTemplate;
 }
 
 static void model_from_stage() {
-    std::memcpy(Points, Stage.Points, sizeof Points);
-    std::memcpy(Textures, Stage.Textures, sizeof Textures);
-    std::memcpy(Floors, Stage.Floors, sizeof Floors);
-    std::memcpy(Walls, Stage.Walls, sizeof Walls);
-    std::memcpy(Effects, Stage.Effects, sizeof Effects);
-    std::memcpy(Objects, Stage.Objects, sizeof Objects);
-    PointCount = Stage.PointCount;
-    TextureCount = Stage.TextureCount;
-    FloorCount = Stage.FloorCount;
-    WallCount = Stage.WallCount;
-    EffectCount = Stage.EffectCount;
-    ObjectCount = Stage.ObjectCount;
-    std::memcpy(PaletteName, Stage.PaletteName, NAME_SIZE);
-    Player = Stage.Player;
+    Zone = Stage;
 }
 
 static std::string Why; // why the file being read is refused
@@ -329,7 +302,7 @@ static void check_ref(int16_t& ref, int16_t count) {
 // Walls and objects must stand on points of the loaded zone; every other reference is
 // brought inside its table; then use counts are counted afresh from the references.
 static bool settle_stage() {
-    ZoneTables& s = Stage;
+    ZoneModel& s = Stage;
     for (int i = 0; i < s.WallCount; ++i)
         if (!valid_point(s.Walls[i].Point1) || !valid_point(s.Walls[i].Point2)) {
             Why = "wall " + std::to_string(i) + " ends on no point of the file";

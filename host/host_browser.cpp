@@ -380,20 +380,6 @@ EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void*) {
     return EM_FALSE;
 }
 
-void screen_to_driver(int px, int py, int* x, int* y) {
-    switch (Machine.Mode) {
-    case HOST_MODE_VGA256: // 640x200 over the whole screen
-        *x = int(int64_t(px) * 640 / host_width()), *y = int(int64_t(py) * 200 / host_height());
-        break;
-    case HOST_MODE_TEXT:
-        *x = px, *y = py / 2;
-        break;
-    default:
-        *x = px, *y = py;
-        break;
-    }
-}
-
 void apply(const Event& event) {
     switch (event.Kind) {
     case EV_SCAN:
@@ -406,7 +392,7 @@ void apply(const Event& event) {
         int cx, cy, x, y;
         mouse_pointer(&cx, &cy);
         if (event.A == cx && event.B == cy) break; // same pixel: keep the finer position
-        screen_to_driver(event.A, event.B, &x, &y);
+        mouse_driver_position(event.A, event.B, &x, &y);
         host_feed_mouse_move(x, y);
         break;
     }

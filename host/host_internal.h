@@ -43,6 +43,8 @@ void keyboard_device_scan(uint8_t scan);
 void mouse_device_motion(int dx, int dy);
 // The pointer position in pixels of the current mode, and whether it is shown.
 bool mouse_pointer(int* px, int* py);
+// The driver's position for a pixel of the current mode (the inverse of mouse_pointer).
+void mouse_driver_position(int px, int py, int* x, int* y);
 
 // CRC-32 (the polynomial of PNG and zlib) of size bytes, continuing crc (0 to start).
 uint32_t host_crc32(uint32_t crc, const uint8_t* data, size_t size);

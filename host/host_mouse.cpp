@@ -21,8 +21,9 @@ void mouse_range(int* width, int* height) {
     *height = Machine.Mode == HOST_MODE_VGA16 ? 480 : 200;
 }
 
-// As a driver reset on a mode set: pointer hidden, in the middle, counters cleared.
 static int Wheel = 0; // notches since the last reading, away from the user positive
+
+// As a driver reset on a mode set: pointer hidden, in the middle, counters cleared.
 
 void mouse_reset() {
     int width, height;
@@ -47,6 +48,20 @@ bool mouse_pointer(int* px, int* py) {
         break;
     }
     return Visible && Present;
+}
+
+void mouse_driver_position(int px, int py, int* x, int* y) {
+    switch (Machine.Mode) {
+    case HOST_MODE_VGA256: // the screen's pixels over the driver's 640x200
+        *x = int(int64_t(px) * 640 / host_width()), *y = int(int64_t(py) * 200 / host_height());
+        break;
+    case HOST_MODE_TEXT:
+        *x = px, *y = py / 2;
+        break;
+    default:
+        *x = px, *y = py;
+        break;
+    }
 }
 
 bool host_mouse_present() {

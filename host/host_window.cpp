@@ -357,20 +357,6 @@ static void window_to_screen(int wx, int wy, int* px, int* py) {
     *py = std::clamp(int(int64_t(wy - r.y) * height / r.h), 0, height - 1);
 }
 
-static void screen_to_driver(int px, int py, int* x, int* y) {
-    switch (Machine.Mode) {
-    case HOST_MODE_VGA256: // 640x200 over the whole screen
-        *x = int(int64_t(px) * 640 / host_width()), *y = int(int64_t(py) * 200 / host_height());
-        break;
-    case HOST_MODE_TEXT:
-        *x = px, *y = py / 2;
-        break;
-    default:
-        *x = px, *y = py;
-        break;
-    }
-}
-
 // Moves the driver's position only: the buttons pressed since the program's last reading
 // stay latched (reading them here would lose a click that came in the same pump).
 static void pointer_moved(int wx, int wy) {
@@ -378,7 +364,7 @@ static void pointer_moved(int wx, int wy) {
     window_to_screen(wx, wy, &px, &py);
     mouse_pointer(&cx, &cy);
     if (px == cx && py == cy) return; // same pixel: keep the driver's finer position
-    screen_to_driver(px, py, &x, &y);
+    mouse_driver_position(px, py, &x, &y);
     host_feed_mouse_move(x, y);
 }
 

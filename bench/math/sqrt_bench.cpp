@@ -13,24 +13,9 @@
 #include <vector>
 
 #include "core/fixed_math.h"
+#include "support/digit_by_digit_sqrt.h"
 
 namespace {
-
-int32_t digit_by_digit_sqrt(int32_t n) {
-    if (n <= 1) return n;
-    uint32_t value = static_cast<uint32_t>(n), root = 0, remainder = 0;
-    for (int step = 0; step < 16; ++step) {
-        root <<= 1;
-        remainder = (remainder << 2) | ((value >> 30) & 3u);
-        value <<= 2;
-        if (2 * root + 1 <= remainder) {
-            remainder -= 2 * root + 1;
-            root += 1;
-        }
-    }
-    uint32_t rest = static_cast<uint32_t>(n) - root * root;
-    return static_cast<int32_t>(root - 1 <= rest ? root + 1 : root);
-}
 
 void BM_EveryInput(benchmark::State& state) {
     constexpr int THREADS = 4;

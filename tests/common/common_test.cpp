@@ -10,39 +10,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/config_file.h"
 #include "common/dos_find.h"
 #include "common/safe_file.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
 class Files : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/common_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        Dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(Dir, ignored);
-    }
     std::vector<std::string> names() const {
         std::vector<std::string> all;
         for (const auto& e : fs::directory_iterator(Dir)) all.push_back(e.path().filename());
@@ -54,7 +35,8 @@ class Files : public ::testing::Test {
         struct stat info;
         return stat(at(name).c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
     }
-    fs::path Dir;
+    TempDir Made{"common_test"};
+    const fs::path Dir = Made.path();
 };
 
 TEST_F(Files, AppearsOnlyWhenCommitted) {

@@ -13,7 +13,8 @@ korvane=$2
 zonetool=$3
 demo=$4
 work=$5
-rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
+. "$here/../xvfb.sh"
+make_work_dir "$work" && cd "$work" || exit 1
 cp "$demo"/*.TEX "$demo"/PALETTE.PAL "$demo"/MATH.TBL . || exit 1
 export HOME="$work" XDG_CONFIG_HOME="$work/config" # no one's settings but the defaults'
 
@@ -39,54 +40,24 @@ EOF
 room BRICK.TEX >a.zsrc && "$zonetool" build a.zsrc -o A.ZON || exit 1
 room STONE.TEX >b.zsrc && "$zonetool" build b.zsrc -o B.ZON || exit 1
 
-xvfb_pid=
-editor_pid=
-engine_pid=
-cleanup() {
-    [ -n "$engine_pid" ] && kill "$engine_pid" 2>/dev/null
-    [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    echo "--- editor errors"; cat err.txt 2>/dev/null
-    exit 1
-}
+stop_at_exit engine_pid editor_pid
+fail_shows "editor errors" err.txt
 
-. "$here/../xvfb.sh"
 start_xvfb || fail "Xvfb did not start"
 
-# Waits up to 10 seconds for a file.
-appears() {
-    for _ in $(seq 200); do
-        [ -s "$1" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
 # F12 in the engine's window: its own pixels into the next SHOTnnnn.PNG.
 engine_shot() {
     focus_window "$engine" || fail "cannot focus the engine"
     sleep 0.3
     xdotool key F12
-    appears "$1" || fail "the engine saved no $1"
+    wait_until 10 [ -s "$1" ] || fail "the engine saved no $1"
 }
 
 "$zonedit" A.ZON >out.txt 2>err.txt </dev/null &
 editor_pid=$!
 win=$(find_window '^Zone Editor$')
 [ -n "$win" ] || fail "no editor window"
-engine=
-for _ in 1 2 3; do # a key sent while the focus is still moving is tried again
-    focus_window "$win"
-    xdotool mousemove --window "$win" 210 245
-    sleep 0.2
-    xdotool key F9
-    engine=$(find_window '^Korvane$') && break
-done
-[ -n "$engine" ] || fail "F9 opened no engine window"
+engine=$(key_opens_window "$win" 210 245 F9 '^Korvane$') || fail "F9 opened no engine window"
 engine_pid=$(xdotool getwindowpid "$engine" 2>/dev/null)
 [ -n "$engine_pid" ] || fail "no process for the engine's window"
 args=$(tr '\0' ' ' <"/proc/$engine_pid/cmdline")
@@ -129,19 +100,12 @@ cmp -s SHOT0002.PNG expect_b.png || fail "after F9 the engine does not show the 
 focus_window "$engine" || fail "cannot focus the engine"
 sleep 0.2
 xdotool key Escape
-for _ in $(seq 100); do
-    kill -0 "$engine_pid" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$engine_pid" 2>/dev/null && fail "the engine did not end on Escape"
+wait_until 20 process_ended "$engine_pid" || fail "the engine did not end on Escape"
 engine_pid=
 kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended with the engine"
 focus_window "$win" || fail "cannot focus the editor again"
 sleep 0.2
 xdotool key alt+x
-for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.05; done
-wait "$editor_pid"
-status=$?
-editor_pid=
-[ "$status" = 0 ] || fail "the editor's exit code $status"
+wait_exit editor_pid || fail "the editor did not end on Alt+X"
+[ "$exit_code" = 0 ] || fail "the editor's exit code $exit_code"
 echo "test play reload window test passed"

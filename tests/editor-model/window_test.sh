@@ -7,21 +7,10 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 zonedit=$1
 work=$2
-rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
-
-xvfb_pid=
-editor_pid=
-cleanup() {
-    [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    echo "--- editor errors"; cat err.txt 2>/dev/null
-    exit 1
-}
+. "$here/../xvfb.sh"
+make_work_dir "$work" && cd "$work" || exit 1
+stop_at_exit editor_pid
+fail_shows "editor errors" err.txt
 
 # The same input as a script, for the headless reference.
 cat >same.txt <<'SCRIPT'
@@ -46,7 +35,6 @@ mkdir headless && (cd headless && "$zonedit" --headless --script ../same.txt) ||
     fail "headless run"
 [ -s headless/WIN.ZON ] || fail "headless run saved nothing"
 
-. "$here/../xvfb.sh"
 start_xvfb || fail "Xvfb did not start"
 
 "$zonedit" >out.txt 2>err.txt </dev/null &
@@ -89,14 +77,10 @@ sleep 0.3
 xdotool key ctrl+BackSpace
 xdotool type --delay 50 win
 xdotool key Return
-for _ in $(seq 100); do [ -s WIN.ZON ] && break; sleep 0.05; done
-[ -s WIN.ZON ] || fail "nothing saved"
+wait_until 10 [ -s WIN.ZON ] || fail "nothing saved"
 xdotool key alt+x
-for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.05; done
-wait "$editor_pid"
-status=$?
-editor_pid=
-[ "$status" = 0 ] || fail "exit code $status"
+wait_exit editor_pid || fail "the editor did not end on Alt+X"
+[ "$exit_code" = 0 ] || fail "exit code $exit_code"
 cmp WIN.ZON headless/WIN.ZON || fail "the window run saved another zone than the script"
 [ "$(stat -c %s WIN.ZON)" = 82 ] || fail "WIN.ZON is not two points and one wall"
 echo "editor window test passed"

@@ -10,21 +10,12 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 demo=$2
-work=$(mktemp -d /tmp/korvane-hires-XXXXXX)
-xvfb_pid=
-korvane_pid=
-cleanup() {
-    [ -n "$korvane_pid" ] && kill "$korvane_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- stdout"; cat "$work/out"; echo "--- stderr"; cat "$work/err"; exit 1; }
-: > "$work/out"; : > "$work/err"
+. "$here/../xvfb.sh"
+make_work_dir || exit 1
+stop_at_exit korvane_pid
+fail_shows stdout "$work/out" stderr "$work/err"
 [ -f "$demo/KORVANE.ZON" ] || fail "no demo in $demo"
 
-. "$here/../xvfb.sh"
 start_xvfb -screen 0 1920x1080x24 || fail "Xvfb did not start"
 
 cd "$demo"
@@ -37,33 +28,26 @@ focus_window "$window" || fail "the window takes no focus"
 # 426 x 240 (the screen's shape at 200 rows, 4:3 pixels) four times: 1704 x 960.
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: *//p')
 [ "$geometry" = 1704x960 ] || fail "the window is $geometry, not 1704x960"
-i=0
-until grep -q "Press a key to run demo" "$work/out"; do
-    i=$((i + 1)); [ $i -gt 200 ] && fail "no prompt"; sleep 0.05
-done
+wait_for_text "$work/out" "Press a key to run demo" "$korvane_pid" || fail "no prompt"
 xdotool key space
 sleep 0.5
 xdotool keydown Up; sleep 0.8; xdotool keyup Up
 xdotool keydown Right; sleep 0.4; xdotool keyup Right
 xdotool key F12
-i=0
-until grep -q "screenshot" "$work/out"; do
-    i=$((i + 1)); [ $i -gt 200 ] && fail "no screenshot"; sleep 0.05
-done
+wait_for_text "$work/out" "screenshot" "$korvane_pid" || fail "no screenshot"
 # The picture fills the window: its corners are the zone's, not the letterbox's black.
-import -window "$window" "$work/window.png" 2>/dev/null || fail "no picture of the window"
-for corner in 3,3 1700,3 3,956 1700,956; do
-    colour=$(convert "$work/window.png" -format "%[pixel:p{$corner}]" info:)
-    case $colour in *"(0,0,0)"* | black) fail "the window is black at $corner ($colour)" ;; esac
-done
+corners_filled() {
+    for corner in "3 3" "1700 3" "3 956" "1700 956"; do
+        colour=$(pixel_colour "$work/window.png" $corner) # the corner is two numbers
+        case $colour in *"(0,0,0)"* | black) black="$corner ($colour)"; return 1 ;; esac
+    done
+}
+black=
+capture_window "$window" "$work/window.png" corners_filled ||
+    fail "the window is black at ${black:-every capture: no picture of the window}"
 xdotool key Escape
-i=0
-while kill -0 "$korvane_pid" 2>/dev/null; do
-    i=$((i + 1)); [ $i -gt 200 ] && fail "korvane did not end after Escape"; sleep 0.05
-done
-wait "$korvane_pid"; code=$?
-korvane_pid=
-[ "$code" = 0 ] || fail "exit code $code"
+wait_exit korvane_pid || fail "korvane did not end after Escape"
+[ "$exit_code" = 0 ] || fail "exit code $exit_code"
 
 size=$(identify -format '%wx%h' "$work/SHOT0001.PNG" 2>/dev/null)
 [ "$size" = 1704x800 ] || fail "the screenshot is $size, not 1704x800"

@@ -10,6 +10,7 @@
 #include "engine_fixture.h"
 #include "host/host.h"
 #include "platform/platform.h"
+#include "support/digit_by_digit_sqrt.h"
 
 TEST(FixedMath, Multiply) {
     struct Case {
@@ -159,23 +160,6 @@ TEST_F(MathTable, MissingFileEndsWithItsMessage) {
 TEST_F(MathTable, NoMemoryEndsWithItsMessage) {
     heap_alloc(HeapFree - 2864);
     EXPECT_ENDS(load_math_table("MATH.TBL"), 1, "^Cannot allocate memory for SinCos!\n$");
-}
-
-// The digit-by-digit method as the rule gives it: 16 steps, two bits of n at a time.
-static int32_t digit_by_digit_sqrt(int32_t n) {
-    if (n <= 1) return n;
-    uint32_t value = static_cast<uint32_t>(n), root = 0, remainder = 0;
-    for (int step = 0; step < 16; ++step) {
-        root <<= 1;
-        remainder = (remainder << 2) | ((value >> 30) & 3u);
-        value <<= 2;
-        if (2 * root + 1 <= remainder) {
-            remainder -= 2 * root + 1;
-            root += 1;
-        }
-    }
-    uint32_t rest = static_cast<uint32_t>(n) - root * root;
-    return static_cast<int32_t>(root - 1 <= rest ? root + 1 : root);
 }
 
 // int_sqrt takes its whole root from the processor's square root. The whole root of both

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine_fixture.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -21,17 +21,6 @@ struct Outcome {
     int Code;
     std::string Out, Err;
 };
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 const std::string BANNER = " Korvane version 0.45                \n"
                            "Extended memory total: 16384K\n"
@@ -62,14 +51,8 @@ std::string frames_end(int frames) {
 
 class Program : public ::testing::Test {
   protected:
-    fs::path Directory;
-
-    void SetUp() override {
-        char name[] = "/tmp/korvane-program-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        Directory = name;
-    }
-    void TearDown() override { fs::remove_all(Directory); }
+    TempDir Made{"korvane-program"};
+    const fs::path Directory = Made.path();
 
     void add_data() {
         fs::copy_file(KORVANE_MATH_TABLE, Directory / "MATH.TBL");

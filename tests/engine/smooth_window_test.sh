@@ -7,26 +7,13 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 demo=$2
-work=$(mktemp -d /tmp/korvane-smooth-XXXXXX)
-xvfb_pid=
-korvane_pid=
-cleanup() {
-    [ -n "$korvane_pid" ] && kill "$korvane_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- stdout"; cat "$work/out"; echo "--- stderr"; cat "$work/err"; exit 1; }
-: > "$work/out"; : > "$work/err"
+. "$here/../xvfb.sh"
+make_work_dir || exit 1
+stop_at_exit korvane_pid
+fail_shows stdout "$work/out" stderr "$work/err"
 [ -f "$demo/KORVANE.ZON" ] || fail "no demo in $demo"
 
-. "$here/../xvfb.sh"
 start_xvfb || fail "Xvfb did not start"
-i=0
-until xdotool getmouselocation >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -gt 100 ] && fail "Xvfb did not start"; sleep 0.1
-done
 
 cd "$demo"
 "$program" --window 640x480 --frame-crc "$work/window.crc" --record "$work/rec.txt" \
@@ -34,23 +21,15 @@ cd "$demo"
 korvane_pid=$!
 window=$(find_window Korvane)
 [ -n "$window" ] || fail "no window"
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-i=0
-until grep -q "Press a key to run demo" "$work/out"; do
-    i=$((i + 1)); [ $i -gt 200 ] && fail "no prompt"; sleep 0.05
-done
+focus_window "$window" || fail "the window takes no focus"
+wait_for_text "$work/out" "Press a key to run demo" "$korvane_pid" || fail "no prompt"
 xdotool key space
 sleep 0.3
 xdotool keydown Left; sleep 0.6; xdotool keyup Left
 xdotool keydown Up; sleep 0.6; xdotool keyup Up
 xdotool key Escape
-i=0
-while kill -0 "$korvane_pid" 2>/dev/null; do
-    i=$((i + 1)); [ $i -gt 200 ] && fail "korvane did not end after Escape"; sleep 0.05
-done
-wait "$korvane_pid"; code=$?
-korvane_pid=
-[ "$code" = 0 ] || fail "exit code $code"
+wait_exit korvane_pid || fail "korvane did not end after Escape"
+[ "$exit_code" = 0 ] || fail "exit code $exit_code"
 
 frames=$(grep -c -v '\.' "$work/window.crc")
 pictures=$(grep -c '\.' "$work/window.crc")

@@ -6,17 +6,10 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 table=$2
-work=$(mktemp -d /tmp/korvane-window-XXXXXX)
-xvfb_pid=
-korvane_pid=
-cleanup() {
-    [ -n "$korvane_pid" ] && kill "$korvane_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- stdout"; cat "$work/out"; echo "--- stderr"; cat "$work/err"; exit 1; }
+. "$here/../xvfb.sh"
+make_work_dir || exit 1
+stop_at_exit korvane_pid
+fail_shows stdout "$work/out" stderr "$work/err"
 
 cp "$table" "$work/MATH.TBL"
 # A zone with nothing in it (the player's start, the palette's name, six empty chunks)
@@ -26,12 +19,7 @@ printf 'ZCP\0\0\0\0\0\0\0@\0PALETTE.PAL\0\0\0\0\0T\0\0\0V\0\0\0E\0\0\0F\0\0\0W\0
 head -c 4864 /dev/zero > "$work/PALETTE.PAL"
 : > "$work/out"; : > "$work/err"
 
-. "$here/../xvfb.sh"
 start_xvfb || fail "Xvfb did not start"
-i=0
-until xdotool getmouselocation >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -gt 100 ] && fail "Xvfb did not start"; sleep 0.1
-done
 
 cd "$work"
 # A key binding: I walks forward too, delivering Up's code to the engine.
@@ -44,19 +32,13 @@ korvane_pid=$!
 
 window=$(find_window Korvane)
 [ -n "$window" ] || fail "no window"
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+focus_window "$window" || fail "the window takes no focus"
 
 # The prompt: wait until it is printed, then press a key.
-i=0
-until grep -q "Press a key to run demo" out; do
-    i=$((i + 1)); [ $i -gt 200 ] && fail "no prompt"; sleep 0.05
-done
+wait_for_text out "Press a key to run demo" "$korvane_pid" || fail "no prompt"
 # F12 at the prompt: the screenshot's name on a line of its own after the prompt's.
 xdotool key F12
-i=0
-until grep -q "screenshot" out; do
-    i=$((i + 1)); [ $i -gt 200 ] && fail "no screenshot at the prompt"; sleep 0.05
-done
+wait_for_text out "screenshot" "$korvane_pid" || fail "no screenshot at the prompt"
 grep -A1 -x "Press a key to run demo (ESC to exit) ..." out | tail -n 1 |
     grep -qx "screenshot SHOT0001.PNG" || fail "the screenshot's name is not on a line of its own"
 [ -f SHOT0001.PNG ] || fail "no SHOT0001.PNG"
@@ -71,13 +53,8 @@ xdotool mousemove_relative 60 0
 sleep 0.3
 xdotool key Escape
 
-i=0
-while kill -0 "$korvane_pid" 2>/dev/null; do
-    i=$((i + 1)); [ $i -gt 200 ] && fail "korvane did not end after Escape"; sleep 0.05
-done
-wait "$korvane_pid"; code=$?
-korvane_pid=
-[ "$code" = 0 ] || fail "exit code $code"
+wait_exit korvane_pid || fail "korvane did not end after Escape"
+[ "$exit_code" = 0 ] || fail "exit code $exit_code"
 frames=$(sed -n 's/^Total frames: \([0-9][0-9]*\)$/\1/p' out)
 [ -n "$frames" ] || fail "no frame count"
 [ "$frames" -ge 2 ] || fail "only $frames frames in a second of running"

@@ -9,43 +9,19 @@ driver=$1
 check=$2
 work=$3
 openbox=$4
-rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
-
-xvfb_pid=
-driver_pid=
-wm_pid=
-cleanup() {
-    [ -n "$driver_pid" ] && kill "$driver_pid" 2>/dev/null
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    echo "--- driver output"; cat out.txt 2>/dev/null
-    echo "--- driver errors"; cat err.txt 2>/dev/null
-    exit 1
-}
-
 . "$(dirname "$0")/../xvfb.sh"
+make_work_dir "$work" && cd "$work" || exit 1
+stop_at_exit driver_pid wm_pid
+fail_shows "driver output" out.txt "driver errors" err.txt
+
 start_xvfb -r || fail "Xvfb did not start"
 "$openbox" --sm-disable --config-file /dev/null >wm.txt 2>&1 &
 wm_pid=$!
 # The window manager is up once it has claimed the screen's EWMH support window.
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until 5 wm_ready
 
-wait_line() {
-    for _ in $(seq 200); do
-        grep -qx -- "$1" out.txt && return 0
-        kill -0 "$driver_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    fail "no line '$1'"
-}
+wait_line() { wait_for_line out.txt "$1" "$driver_pid" || fail "no line '$1'"; }
 # start OPTIONS...: the pattern in a window; sets win.
 start() {
     "$driver" show "$@" >out.txt 2>err.txt </dev/null &
@@ -56,27 +32,23 @@ start() {
 }
 stop() {
     xdotool key --window "$win" Escape
-    wait "$driver_pid"
-    driver_pid=
+    wait_exit driver_pid || fail "the driver did not end on Escape"
 }
 size() { xdotool getwindowgeometry "$win" | sed -n 's/^ *Geometry: //p'; }
 # expect_size WxH: the window reaches that size (a resize is not immediate).
 expect_size() {
-    for _ in $(seq 200); do [ "$(size)" = "$1" ] && return 0; sleep 0.05; done
-    fail "window is $(size), not $1"
+    sized() { [ "$(size)" = "$1" ]; }
+    wait_until 10 sized "$1" || fail "window is $(size), not $1"
 }
 # capture NAME X Y W H exact|sharp: the window's picture checked (after two frames).
 # A loaded machine may not have shown the new frame yet: the capture is taken again, for
 # up to five seconds, until it is right.
 capture() {
-    for _ in $(seq 25); do
-        sleep 0.2
-        import -window "$win" "$1.png" 2>/dev/null || continue
-        "$check" direct.png "$1.png" "$2" "$3" "$4" "$5" "$6" >check.txt 2>&1 && return 0
-    done
+    capture_window "$win" "$1.png" shows_screen "$@" && return 0
     cat check.txt
     fail "$1: capture is not as expected"
 }
+shows_screen() { "$check" direct.png "$1.png" "$2" "$3" "$4" "$5" "$6" >check.txt 2>&1; }
 
 # Integer: 1000x700 holds 3 x 3 (960x600; 3 x 4 would be taller than the window).
 start --scale integer --window 1000x700

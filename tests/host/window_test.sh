@@ -7,36 +7,16 @@ set -u
 driver=$1
 work=$2
 wm_close=$3
-rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
-
-xvfb_pid=
-driver_pid=
-cleanup() {
-    [ -n "$driver_pid" ] && kill "$driver_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    echo "--- driver output"; cat out.txt 2>/dev/null
-    echo "--- driver errors"; cat err.txt 2>/dev/null
-    exit 1
-}
+. "$(dirname "$0")/../xvfb.sh"
+make_work_dir "$work" && cd "$work" || exit 1
+stop_at_exit driver_pid
+fail_shows "driver output" out.txt "driver errors" err.txt
 
 # No auto-repeat: a starved test machine must not turn one press into several.
-. "$(dirname "$0")/../xvfb.sh"
 start_xvfb -r || fail "Xvfb did not start"
 
-# Waits until the driver has printed the line (10 s at most).
-wait_line() {
-    for _ in $(seq 200); do
-        grep -qx -- "$1" out.txt && return 0
-        kill -0 "$driver_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    fail "no line '$1'"
-}
+# Waits until the driver has printed the line.
+wait_line() { wait_for_line out.txt "$1" "$driver_pid" || fail "no line '$1'"; }
 # The scan lines after the marker line, joined.
 scans_after() { sed -n "/^$1\$/,\$p" out.txt | sed -n 's/^scan //p' | tr '\n' ' '; }
 
@@ -44,7 +24,7 @@ scans_after() { sed -n "/^$1\$/,\$p" out.txt | sed -n 's/^scan //p' | tr '\n' ' 
 driver_pid=$!
 win=$(find_window '^HostCheck$')
 [ -n "$win" ] || fail "no window"
-timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
+focus_window "$win" || fail "cannot focus the window"
 
 # Text mode: F12 takes the text screen drawn with the font; the BIOS queue gets scan
 # code and character.
@@ -59,8 +39,8 @@ wait_line "vga256 ready"
 xdotool keyup a
 xdotool key Up KP_Divide KP_Enter KP_Up Insert End
 expect="9E E0 48 E0 C8 E0 35 E0 B5 E0 1C E0 9C 48 C8 E0 52 E0 D2 E0 4F E0 CF "
-for _ in $(seq 100); do [ "$(scans_after 'vga256 ready')" = "$expect" ] && break; sleep 0.05; done
-[ "$(scans_after 'vga256 ready')" = "$expect" ] || fail "scan codes: got '$(scans_after 'vga256 ready')'"
+scanned() { [ "$(scans_after 'vga256 ready')" = "$expect" ]; }
+wait_until 10 scanned || fail "scan codes: got '$(scans_after 'vga256 ready')'"
 
 # 320x200 fills the 640x480 window: pixel (150,100) is driver position (300,100).
 xdotool mousemove --window "$win" 301 241 click 1
@@ -106,10 +86,8 @@ wait_line "key 1C0D"
 [ "$(grep -c '^key 1C' out.txt)" = 1 ] || fail "Alt+Enter reached the program"
 xdotool key Escape
 wait_line "done"
-wait "$driver_pid"
-status=$?
-driver_pid=
-[ "$status" = 0 ] || fail "driver exit code $status"
+wait_exit driver_pid || fail "the driver did not end"
+[ "$exit_code" = 0 ] || fail "driver exit code $exit_code"
 
 # Closing the window while the program waits for a key: the wait ends, quit is requested.
 "$driver" window >out.txt 2>err.txt </dev/null &
@@ -119,10 +97,8 @@ win=$(find_window '^HostCheck$')
 wait_line "text ready"
 "$wm_close" "$win" || fail "cannot send the close request"
 wait_line "quit requested"
-wait "$driver_pid"
-status=$?
-driver_pid=
-[ "$status" = 3 ] || fail "driver exit code after close $status"
+wait_exit driver_pid || fail "the driver did not end after the close request"
+[ "$exit_code" = 3 ] || fail "driver exit code after close $exit_code"
 
 # Without a display: one line on stderr and failure.
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$driver" window >nodisplay.out 2>nodisplay.err

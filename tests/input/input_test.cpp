@@ -12,20 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 struct Outcome {
     int Code;
@@ -34,14 +25,8 @@ struct Outcome {
 
 class Input : public ::testing::Test {
   protected:
-    fs::path Directory;
-
-    void SetUp() override {
-        char name[] = "/tmp/korvane-input-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        Directory = name;
-    }
-    void TearDown() override { fs::remove_all(Directory); }
+    TempDir Made{"korvane-input"};
+    const fs::path Directory = Made.path();
 
     // korvane headless on the demo zone with this script (written as NAME.txt); the
     // checksum of every frame.

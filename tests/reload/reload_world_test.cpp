@@ -15,28 +15,10 @@
 #include "reload_fixture.h"
 #include "render/render.h"
 #include "smooth.h"
+#include "support/count_allocations.h"
 #include "support/long_run.h"
 #include "world/control.h"
 #include "world/world_swap.h"
-
-// Every allocation of the test program is counted. (Seeing these replace the library's
-// own, the compiler takes the frees below for a mismatch.)
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-static std::atomic<long> Allocations{0};
-
-void* operator new(std::size_t size) {
-    ++Allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 

@@ -3,35 +3,17 @@
 // at once, and change nothing and allocate nothing.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
+#include "../support/count_allocations.h"
 #include "core/ending.h"
 #include "fixture.h"
 #include "platform/platform.h"
 #include "smooth.h"
 #include "world/control.h"
-
-// Every allocation of the test program is counted. The replacements pair malloc with
-// free; GCC cannot see that the delete it inlines belongs to this new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> Allocations{0};
-
-void* operator new(std::size_t size) {
-    ++Allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -59,6 +41,28 @@ int first_difference(const RenderView& view, const std::vector<uint8_t>& frame) 
     return -1;
 }
 
+// The test scene installed, with the buffers of smooth motion.
+void install_scene() {
+    render_test_setup();
+    ZoneBuilder z;
+    build_scene(z);
+    z.install();
+    smooth_allocate();
+}
+
+// The pictures between two steps show a value (a row, a column, a texture's start) strictly
+// between the steps' values, each picture's further along than the one before.
+void expect_in_order_between(const char* what, int64_t from, const std::vector<int64_t>& pictures,
+                             int64_t to) {
+    const int64_t direction = to > from ? 1 : -1;
+    int64_t before = from;
+    for (size_t k = 0; k < pictures.size(); ++k) {
+        EXPECT_GT(direction * pictures[k], direction * before) << what << ", picture " << k + 1;
+        EXPECT_LT(direction * pictures[k], direction * to) << what << ", picture " << k + 1;
+        before = pictures[k];
+    }
+}
+
 struct Pose {
     int32_t x, y, height;
     int16_t heading, look, horizon;
@@ -69,11 +73,7 @@ struct Pose {
 // With nothing moving, a picture at any fraction is the frame of the step, pixel for
 // pixel: the view path and the step's are the same renderer.
 TEST(Smooth, StillWorldPicturesAreTheStepsFrame) {
-    render_test_setup();
-    ZoneBuilder z;
-    build_scene(z);
-    z.install();
-    smooth_allocate();
+    install_scene();
     const Pose poses[] = {
         {128, 256, 64, 0, 0, 100},      // the hall, toward the opening
         {300, 100, 64, 45, 20, 60},     // looking up, to the side
@@ -99,142 +99,33 @@ TEST(Smooth, StillWorldPicturesAreTheStepsFrame) {
 // The interpolation of the eye: a table of two steps and the view a picture halfway
 // (or a quarter of the way) between them is drawn from.
 TEST(Smooth, TheEyeBetweenTwoSteps) {
-    render_test_setup();
-    ZoneBuilder z;
-    build_scene(z);
-    z.install();
-    smooth_allocate();
+    install_scene();
     struct Case {
         const char* what;
         Pose from, to;
-        int32_t k, n;
-        double x, y, height, angle; // expected view
+        int32_t k, n;               // the picture k of n
+        double x, y, height, angle; // the view it is drawn from
         int16_t horizon;
     };
+    // clang-format off
     const Case cases[] = {
-        {"walk", {100, 100, 64, 0, 0, 100}, {116, 100, 64, 0, 0, 100}, 1, 2, 108, 100, 64, 0, 100},
-        {"a quarter",
-         {100, 100, 64, 0, 0, 100},
-         {116, 92, 72, 0, 0, 100},
-         1,
-         4,
-         104,
-         98,
-         66,
-         0,
-         100},
-        {"a jump of the position",
-         {100, 100, 64, 0, 0, 100},
-         {165, 100, 64, 0, 0, 100},
-         1,
-         2,
-         165,
-         100,
-         64,
-         0,
-         100},
-        {"the limit is no jump",
-         {100, 100, 64, 0, 0, 100},
-         {164, 100, 64, 0, 0, 100},
-         1,
-         2,
-         132,
-         100,
-         64,
-         0,
-         100},
-        {"a jump of the eye",
-         {100, 100, 64, 0, 0, 100},
-         {100, 100, 130, 0, 0, 100},
-         1,
-         2,
-         100,
-         100,
-         130,
-         0,
-         100},
-        {"turn left",
-         {100, 100, 64, 10, 0, 100},
-         {100, 100, 64, 16, 0, 100},
-         1,
-         2,
-         100,
-         100,
-         64,
-         13,
-         100},
-        {"turn right past 0",
-         {100, 100, 64, 2, 0, 100},
-         {100, 100, 64, -4, 0, 100},
-         1,
-         2,
-         100,
-         100,
-         64,
-         -1,
-         100},
-        {"round the circle",
-         {100, 100, 64, 359, 0, 100},
-         {100, 100, 64, 1, 0, 100},
-         1,
-         4,
-         100,
-         100,
-         64,
-         359.5,
-         100},
-        {"a turn too large",
-         {100, 100, 64, 0, 0, 100},
-         {100, 100, 64, 91, 0, 100},
-         1,
-         2,
-         100,
-         100,
-         64,
-         91,
-         100},
-        {"look",
-         {100, 100, 64, 0, 16, 100},
-         {100, 100, 64, 0, 24, 100},
-         1,
-         4,
-         100,
-         100,
-         64,
-         18,
-         100},
-        {"look back ahead (S)",
-         {100, 100, 64, 30, 160, 100},
-         {100, 100, 64, 30, 0, 100},
-         1,
-         2,
-         100,
-         100,
-         64,
-         30,
-         100},
-        {"tilt, whole rows down",
-         {100, 100, 64, 0, 0, 100},
-         {100, 100, 64, 0, 0, 108},
-         1,
-         3,
-         100,
-         100,
-         64,
-         0,
-         102},
-        {"tilt up", {100, 100, 64, 0, 0, 100}, {100, 100, 64, 0, 0, 92}, 1, 3, 100, 100, 64, 0, 97},
-        {"a free look jumps",
-         {100, 100, 64, 0, 0, 0},
-         {100, 100, 64, 0, 0, 150},
-         1,
-         2,
-         100,
-         100,
-         64,
-         0,
-         150},
+        // what                    from                          to                            k  n  x    y    height angle horizon
+        {"walk",                   {100, 100, 64, 0, 0, 100},    {116, 100, 64, 0, 0, 100},    1, 2, 108, 100, 64,    0,     100},
+        {"a quarter",              {100, 100, 64, 0, 0, 100},    {116, 92, 72, 0, 0, 100},     1, 4, 104, 98,  66,    0,     100},
+        {"a jump of the position", {100, 100, 64, 0, 0, 100},    {165, 100, 64, 0, 0, 100},    1, 2, 165, 100, 64,    0,     100},
+        {"the limit is no jump",   {100, 100, 64, 0, 0, 100},    {164, 100, 64, 0, 0, 100},    1, 2, 132, 100, 64,    0,     100},
+        {"a jump of the eye",      {100, 100, 64, 0, 0, 100},    {100, 100, 130, 0, 0, 100},   1, 2, 100, 100, 130,   0,     100},
+        {"turn left",              {100, 100, 64, 10, 0, 100},   {100, 100, 64, 16, 0, 100},   1, 2, 100, 100, 64,    13,    100},
+        {"turn right past 0",      {100, 100, 64, 2, 0, 100},    {100, 100, 64, -4, 0, 100},   1, 2, 100, 100, 64,    -1,    100},
+        {"round the circle",       {100, 100, 64, 359, 0, 100},  {100, 100, 64, 1, 0, 100},    1, 4, 100, 100, 64,    359.5, 100},
+        {"a turn too large",       {100, 100, 64, 0, 0, 100},    {100, 100, 64, 91, 0, 100},   1, 2, 100, 100, 64,    91,    100},
+        {"look",                   {100, 100, 64, 0, 16, 100},   {100, 100, 64, 0, 24, 100},   1, 4, 100, 100, 64,    18,    100},
+        {"look back ahead (S)",    {100, 100, 64, 30, 160, 100}, {100, 100, 64, 30, 0, 100},   1, 2, 100, 100, 64,    30,    100},
+        {"tilt, whole rows down",  {100, 100, 64, 0, 0, 100},    {100, 100, 64, 0, 0, 108},    1, 3, 100, 100, 64,    0,     102},
+        {"tilt up",                {100, 100, 64, 0, 0, 100},    {100, 100, 64, 0, 0, 92},     1, 3, 100, 100, 64,    0,     97},
+        {"a free look jumps",      {100, 100, 64, 0, 0, 0},      {100, 100, 64, 0, 0, 150},    1, 2, 100, 100, 64,    0,     150},
     };
+    // clang-format on
     for (const Case& c : cases) {
         set_player(c.from.x, c.from.y, c.from.height, c.from.heading, c.from.look, c.from.horizon);
         smooth_keep_step();
@@ -308,24 +199,18 @@ TEST(Smooth, RisingFloorsEdgeLiesBetweenTheSteps) {
     int from = edge_row(first.data()), to = edge_row(second.data());
     ASSERT_EQ(from, 164 - 12);
     ASSERT_EQ(to, 164 - 24);
-    int before = from;
+    std::vector<int64_t> rows;
     for (int32_t k = 1; k < 4; ++k) {
-        int row = edge_row(picture(k, 4).Pixels);
-        EXPECT_LT(row, before) << "picture " << k;
-        EXPECT_GT(row, to) << "picture " << k;
-        EXPECT_NEAR(row, from - 3 * k, 1) << "picture " << k;
-        before = row;
+        rows.push_back(edge_row(picture(k, 4).Pixels));
+        EXPECT_NEAR(rows.back(), from - 3 * k, 1) << "picture " << k;
     }
+    expect_in_order_between("the floor's edge", from, rows, to);
 }
 
 // A turn of 6 degrees to the left in the courtyard: in the pictures between the two
 // steps the sky's texture start and the pillar's edge lie between those of the steps.
 TEST(Smooth, TurnLiesBetweenTheHeadings) {
-    render_test_setup();
-    ZoneBuilder z;
-    build_scene(z);
-    z.install();
-    smooth_allocate();
+    install_scene();
     auto pillar_column = [](const uint8_t* pixels) {
         for (int x = 0; x < 320; ++x) {
             int code = code_of(pixels[130 * 320 + x]);
@@ -344,18 +229,14 @@ TEST(Smooth, TurnLiesBetweenTheHeadings) {
     const int pillar_to = pillar_column(second.data());
     ASSERT_LT(sky_to, sky_from);           // the start falls as the view turns left
     ASSERT_GT(pillar_to, pillar_from + 8); // and what lies ahead moves right
-    Fixed sky_before = sky_from;
-    int pillar_before = pillar_from;
+    std::vector<int64_t> skies, pillars;
     for (int32_t k = 1; k < 4; ++k) {
         const RenderView& view = picture(k, 4);
-        EXPECT_LT(SkyRecord.UStart, sky_before) << "picture " << k;
-        EXPECT_GT(SkyRecord.UStart, sky_to) << "picture " << k;
-        int column = pillar_column(view.Pixels);
-        EXPECT_GT(column, pillar_before) << "picture " << k;
-        EXPECT_LT(column, pillar_to) << "picture " << k;
-        sky_before = SkyRecord.UStart;
-        pillar_before = column;
+        skies.push_back(SkyRecord.UStart);
+        pillars.push_back(pillar_column(view.Pixels));
     }
+    expect_in_order_between("the sky's start", sky_from, skies, sky_to);
+    expect_in_order_between("the pillar's edge", pillar_from, pillars, pillar_to);
 }
 
 // A picture between two steps of a moving world (the player walking and turning, a
