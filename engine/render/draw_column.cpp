@@ -6,8 +6,8 @@
 
 // Texels of a well-formed column (2^Width2 rows, no more than the column holds):
 // the row is the integer part of v modulo the column length, no further test.
-// Solid runs go four rows a round, from v, v + dv, v + 2 dv and v + 3 dv: the same sums as
-// four single steps, modulo 2^32.
+// Runs go four rows a round, from v, v + dv, v + 2 dv and v + 3 dv: the same sums as four
+// single steps, modulo 2^32 (a see-through run reads its four texels before it stores).
 template <bool Masked>
 static void run_column(uint8_t* dst, int32_t stride, const uint8_t* column, uint32_t v, uint32_t dv,
                        uint32_t mask, int32_t rows, const uint8_t* shade) {
@@ -18,6 +18,19 @@ static void run_column(uint8_t* dst, int32_t stride, const uint8_t* column, uint
             dst[stride] = shade[column[((v + dv) >> 16) & mask]];
             dst[2 * stride] = shade[column[((v + 2 * dv) >> 16) & mask]];
             dst[3 * stride] = shade[column[((v + 3 * dv) >> 16) & mask]];
+            dst += 4 * stride;
+            v += 4 * dv;
+        }
+    } else {
+        for (; n + 4 <= rows; n += 4) {
+            const uint8_t t0 = column[(v >> 16) & mask];
+            const uint8_t t1 = column[((v + dv) >> 16) & mask];
+            const uint8_t t2 = column[((v + 2 * dv) >> 16) & mask];
+            const uint8_t t3 = column[((v + 3 * dv) >> 16) & mask];
+            if (t0 != 0) dst[0] = shade[t0];
+            if (t1 != 0) dst[stride] = shade[t1];
+            if (t2 != 0) dst[2 * stride] = shade[t2];
+            if (t3 != 0) dst[3 * stride] = shade[t3];
             dst += 4 * stride;
             v += 4 * dv;
         }

@@ -50,23 +50,20 @@ static bool has_row(const RowSet& set, int32_t row) {
     return (set.Words[row >> 6] >> (row & 63) & 1) != 0;
 }
 
-// The bits of word w that lie in rows first..end-1.
-static uint64_t word_mask(int32_t w, int32_t first, int32_t end) {
-    const int32_t lo = w * 64;
-    uint64_t mask = ~uint64_t{0};
-    if (first > lo) mask &= ~uint64_t{0} << (first - lo);
-    if (end < lo + 64) mask &= (uint64_t{1} << (end - lo)) - 1;
-    return mask;
-}
-
-// Calls visit(row) for the rows first..end-1 (within the screen) that are in the set, or
-// with in = false that are not, in increasing order. visit may change the bit of the row
-// it is given, and no other.
-template <class Visit>
-static void for_rows(const RowSet& set, bool in, int32_t first, int32_t end, Visit visit) {
+// Calls visit(row) for the rows first..end-1 (0 <= first, end <= the screen's rows) that
+// are in the set, or with In false that are not, in increasing order. visit may change
+// the bit of the row it is given, and no other.
+template <bool In, class Visit>
+[[gnu::always_inline]] static inline void for_rows(const RowSet& set, int32_t first, int32_t end,
+                                                   Visit visit) {
     if (first >= end) return;
-    for (int32_t w = first >> 6; w <= (end - 1) >> 6; ++w) {
-        uint64_t bits = (in ? set.Words[w] : ~set.Words[w]) & word_mask(w, first, end);
+    const int32_t w0 = first >> 6, w1 = (end - 1) >> 6;
+    const uint64_t head = ~uint64_t{0} << (first & 63);
+    const uint64_t tail = ~uint64_t{0} >> (63 - ((end - 1) & 63));
+    for (int32_t w = w0; w <= w1; ++w) {
+        uint64_t bits = In ? set.Words[w] : ~set.Words[w];
+        if (w == w0) bits &= head;
+        if (w == w1) bits &= tail;
         while (bits != 0) {
             visit(w * 64 + __builtin_ctzll(bits));
             bits &= bits - 1;
@@ -97,9 +94,9 @@ static int32_t clip_row(int32_t row) {
 }
 
 // Closes the open runs of rows first..end-1 at the column.
-static void close_rows(int32_t first, int32_t end, int16_t column) {
-    for_rows(OpenRows, true, clip_row(first), clip_row(end),
-             [column](int32_t r) { close_row(r, column); });
+[[gnu::always_inline]] static inline void close_rows(int32_t first, int32_t end, int16_t column) {
+    for_rows<true>(OpenRows, clip_row(first), clip_row(end),
+                   [column](int32_t r) { close_row(r, column); });
 }
 
 static void hold_rows(int32_t first, int32_t end, int16_t column) {
@@ -110,8 +107,15 @@ static void hold_rows(int32_t first, int32_t end, int16_t column) {
     first = clip_row(first);
     end = clip_row(end);
     if (first >= end) return;
-    for (int32_t w = first >> 6; w <= (end - 1) >> 6; ++w)
-        HeldRows.Words[w] |= word_mask(w, first, end);
+    const int32_t w0 = first >> 6, w1 = (end - 1) >> 6;
+    const uint64_t head = ~uint64_t{0} << (first & 63);
+    const uint64_t tail = ~uint64_t{0} >> (63 - ((end - 1) & 63));
+    for (int32_t w = w0; w <= w1; ++w) {
+        uint64_t bits = ~uint64_t{0};
+        if (w == w0) bits &= head;
+        if (w == w1) bits &= tail;
+        HeldRows.Words[w] |= bits;
+    }
 }
 
 // Closes rows first..end-1 that began before the column, marking them closed by
@@ -137,9 +141,10 @@ static void open_rows(int32_t first, int32_t end, int16_t column, const Floor* p
 }
 
 // Rows without a run open one at the column; a row that has one keeps it.
-static void open_idle_rows(int32_t first, int32_t end, int16_t column, const Floor* plane) {
-    for_rows(OpenRows, false, clip_row(first), clip_row(end),
-             [column, plane](int32_t r) { open_row(r, column, plane); });
+[[gnu::always_inline]] static inline void open_idle_rows(int32_t first, int32_t end, int16_t column,
+                                                         const Floor* plane) {
+    for_rows<false>(OpenRows, clip_row(first), clip_row(end),
+                    [column, plane](int32_t r) { open_row(r, column, plane); });
 }
 
 // The last column: every row of the range and of the one before is drawn to the right

@@ -387,13 +387,15 @@ TEST(ColumnPass, RowsPastTheFrameWrapToItsStart) {
     EXPECT_GT(wrapped, 0);
 }
 
-// Solid runs go four rows a round, masked ones row by row: with no texel of index 0 the
-// two draw the same pixels, at runs of every length, steps that wrap the texture column
-// many times and positions that wrap round 32 bits.
-TEST(ColumnPass, SolidRunsOfEveryLengthDrawAsRowByRow) {
+// Column runs go four rows a round, solid and see-through alike: at runs of every length,
+// steps that wrap the texture column many times and positions that wrap round 32 bits,
+// every row shows the texel of its own position v + k dv, and a see-through run leaves
+// the pixels of its index-0 texels as they were.
+TEST(ColumnPass, RunsOfEveryLengthShowEachRowsTexel) {
     ZoneBuilder z;
-    int tex = z.texture(
-        64, 64, [](int c, int r) -> uint8_t { return static_cast<uint8_t>(1 + (c * 7 + r) % 14); });
+    int tex = z.texture(64, 64, [](int c, int r) -> uint8_t {
+        return static_cast<uint8_t>((c + r) % 3 == 0 ? 0 : 1 + (c * 7 + r) % 14);
+    });
     sky_texture(z);
     z.install();
     set_player(0, 0, 64, 0);
@@ -402,6 +404,8 @@ TEST(ColumnPass, SolidRunsOfEveryLengthDrawAsRowByRow) {
     record.FirstColumn = 0;
     record.UStep = FIXED_ONE;
     record.Depth = F(300);
+    const uint8_t* column = Textures[tex].FramePixels + 64 * (100 % 64);
+    const uint8_t* shade = shade_table(shade_level(nullptr, record.Depth));
     const Fixed steps[] = {0x4000, 0xC123, FIXED_ONE, 0x30001, 0x7FFF0000, -0x9000};
     const Fixed tops[] = {F(10), F(10) + 0x8000, -0x7FFF0000};
     for (Fixed dv : steps) {
@@ -411,15 +415,22 @@ TEST(ColumnPass, SolidRunsOfEveryLengthDrawAsRowByRow) {
                 record.TopRow = top_row;
                 record.SpanTop = 20;
                 record.SpanBottom = static_cast<int16_t>(20 + rows);
-                std::vector<uint8_t> drawn[2];
                 for (int masked = 0; masked < 2; ++masked) {
                     record.Flags = VDRAW_OBJECT | WALL_VISIBLE | (masked ? WALL_MASKED : 0);
                     clear_frame();
                     draw_column(100, &record);
-                    for (int y = 0; y < 200; ++y) drawn[masked].push_back(pix(100, y));
+                    uint32_t v = static_cast<uint32_t>(fixed_mul(fixed_sub(F(21), top_row), dv));
+                    for (int y = 0; y < 200; ++y) {
+                        uint8_t want = CODE_UNDRAWN;
+                        if (y >= 20 && y < 20 + rows) {
+                            const uint8_t texel = column[(v >> 16) & 63];
+                            if (!masked || texel != 0) want = shade[texel];
+                            v += static_cast<uint32_t>(dv);
+                        }
+                        ASSERT_EQ(pix(100, y), want)
+                            << dv << " " << top_row << " " << rows << " " << masked << " " << y;
+                    }
                 }
-                ASSERT_EQ(drawn[0], drawn[1]) << dv << " " << top_row << " " << rows;
-                for (int y = 20; y < 20 + rows; ++y) ASSERT_NE(pix(100, y), CODE_UNDRAWN);
             }
         }
     }
