@@ -89,7 +89,8 @@ fuzz: deps
 	fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # The benchmarks: the renderer against its fill-rate baseline, whole-process start against an
-# empty program's, int_sqrt on every input, KelGif against giflib (docs/engine.md, Speed).
+# empty program's, int_sqrt on every input, KelGif against giflib (docs/engine.md, Speed),
+# picbake's colour matching and flipreel's 32-frame build (docs/textures.md).
 bench: build
 	cmake --build build --target benchmarks -j $(JOBS)
 	build/bin/render_bench
@@ -98,6 +99,7 @@ bench: build
 	build/bin/hires_bench
 	build/bin/gif_bench
 	build/bin/texture_bench
+	build/bin/flipreel_bench
 	build/bin/reload_bench
 
 # The window's processor time under Xvfb: smooth motion against --fps 60 (a minute or so).

@@ -317,6 +317,7 @@ int main(int argc, char** argv) {
 
     if (frame_crc_file != nullptr) {
         session.FrameCrcFile = std::fopen(frame_crc_file, "w");
+        session.FrameCrcPath = frame_crc_file;
         if (session.FrameCrcFile == nullptr) {
             std::fprintf(stderr, "korvane: cannot write %s\n", frame_crc_file);
             return 1;
@@ -329,7 +330,10 @@ int main(int argc, char** argv) {
     if (zone_given) {
         data = data_directory();
         if (!data.empty()) Setup.DataDirectory = data.c_str();
-    } else if (!std::filesystem::is_regular_file(host_find_file(Setup.ZoneFile))) {
+    } else if (std::error_code gone; !std::filesystem::exists(
+                   std::filesystem::symlink_status(host_find_file(Setup.ZoneFile), gone))) {
+        // Only a zone that is not there at all: one that is a directory, a broken link or
+        // unreadable is named as it always was ("Cannot open zone file!").
         data = installed_demo();
         if (!data.empty()) {
             demo_zone = data + "/KORVANE.ZON";

@@ -245,7 +245,14 @@ void at_exit() {
         if (std::fclose(Config.FrameCrcFile) != 0) ok = false;
         Config.FrameCrcFile = nullptr;
         if (!ok) {
-            std::fprintf(stderr, "korvane: cannot write the frame checksums\n");
+            // A file without all of its lines would pass for a shorter run's (a device such
+            // as /dev/full is left alone).
+            struct stat about;
+            if (Config.FrameCrcPath != nullptr && stat(Config.FrameCrcPath, &about) == 0 &&
+                S_ISREG(about.st_mode))
+                std::remove(Config.FrameCrcPath);
+            std::fprintf(stderr, "korvane: cannot write the frame checksums to %s\n",
+                         Config.FrameCrcPath != nullptr ? Config.FrameCrcPath : "their file");
             OutputMissing = true;
         }
     }

@@ -17,6 +17,7 @@ struct SessionConfig {
     // --frame-crc: one line per presented frame, "PASS CRC" (CRC-32 of the graphics
     // screen's pixel indices, 8 hexadecimal digits); null = none.
     std::FILE* FrameCrcFile = nullptr;
+    const char* FrameCrcPath = nullptr; // its name: removed when it could not be written whole
 };
 
 // Installs the idle hook that answers waits from the script. Before text output starts.

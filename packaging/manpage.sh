@@ -10,7 +10,9 @@ line() { printf '%s\n' "$1"; }
 program=$1 name=$2 version=$3 summary=$4 readme=$5 doc=$6 out=$7 files=${8:-}
 help=$(cd "${TMPDIR:-/tmp}" && "$program" --help 2>&1 </dev/null) || true
 [ -n "$help" ] || { echo "manpage.sh: $program --help printed nothing" >&2; exit 1; }
-description=$(sed -n "s/^| \`$name\` | \(.*\) |\$/\1/p" "$readme" | sed 's/`//g')
+# The README's row, without its Markdown: code quotes, and links as their text.
+description=$(sed -n "s/^| \`$name\` | \(.*\) |\$/\1/p" "$readme" |
+    sed -e 's/`//g' -e 's/\[\([^]]*\)\]([^)]*)/\1/g')
 [ -n "$description" ] || description=$summary
 description=$(line "$description" | sed -e 's/^./\U&/' -e 's/\([^.]\)$/\1./')
 

@@ -115,12 +115,19 @@ bool picture_is_png(const std::string& name) {
 }
 
 int decode_picture(const std::string& name, uint8_t* src, SourcePicture* picture) {
-    std::string path = dos_find(name);
+    return decode_picture_at(dos_find(name), name, src, picture);
+}
+
+int decode_picture_at(const std::string& path, const std::string& name, uint8_t* src,
+                      SourcePicture* picture) {
     reset(picture);
     std::string reason;
 
-    // A PNG is told by its signature; everything else goes to the GIF decoder.
+    // A PNG is told by its signature; everything else goes to the GIF decoder. Both read
+    // in large pieces of their own.
+    int decoded = 0;
     if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::setvbuf(file, nullptr, _IONBF, 0);
         uint8_t head[8];
         size_t got = std::fread(head, 1, sizeof(head), file);
         if (png_signature(head, got)) {
@@ -137,11 +144,16 @@ int decode_picture(const std::string& name, uint8_t* src, SourcePicture* picture
             report_picture(*picture, name, reason);
             return 0;
         }
+        std::rewind(file);
+        decoded = kel_gif_file(file, src, PICTURE_BYTES, picture->Palette, &picture->Columns,
+                               &picture->Rows);
         std::fclose(file);
+    } else {
+        // KelGif finds why the file cannot be opened.
+        decoded = KelGif(path.c_str(), src, PICTURE_BYTES, picture->Palette, &picture->Columns,
+                         &picture->Rows);
     }
-
-    if (KelGif(path.c_str(), src, PICTURE_BYTES, picture->Palette, &picture->Columns,
-               &picture->Rows)) {
+    if (decoded) {
         take_gif_transparency(picture);
         if (sides_fit(*picture, &reason)) return 1;
         report_picture(*picture, name, reason);
@@ -233,42 +245,46 @@ static void dither_picture(uint8_t* src, const SourcePicture& picture, ColourMat
     }
 }
 
-void map_picture(uint8_t* src, const SourcePicture& picture, const uint8_t palette[768],
-                 uint8_t* dest, const MapOptions& options) {
+PictureMapper::PictureMapper(const uint8_t palette[768], const MapOptions& options)
+    : Options(options), Matcher(palette, options.Metric) {}
+
+void PictureMapper::map(uint8_t* src, const SourcePicture& picture, uint8_t* dest) {
     uint8_t colour_map[256];
     for (int i = 0; i < 256; ++i) colour_map[i] = static_cast<uint8_t>(i);
-    const bool plain = options.Metric == ColourMetric::Rgb && !options.Dither;
-    if (plain && picture.TrueColour) {
-        // Every pixel by its own colour; the indices go to src, then through the identity.
-        ColourMatcher matcher(palette);
-        size_t pixels = static_cast<size_t>(picture.Columns) * static_cast<size_t>(picture.Rows);
-        const uint8_t* p = picture.Rgba.data();
-        for (size_t i = 0; i < pixels; ++i, p += 4)
-            src[i] = p[3] < 128 ? 0 : matcher.nearest(p[0] >> 2, p[1] >> 2, p[2] >> 2);
-    } else if (plain) {
-        build_colour_map(picture.Palette, palette, colour_map);
-        for (int i = 0; i < 256; ++i)
-            if (picture.SeeThrough[i]) colour_map[i] = 0;
-    } else if (options.Dither) {
-        ColourMatcher matcher(palette, options.Metric);
-        dither_picture(src, picture, &matcher);
+    const bool plain = Options.Metric == ColourMetric::Rgb && !Options.Dither;
+    size_t pixels = static_cast<size_t>(picture.Columns) * static_cast<size_t>(picture.Rows);
+    const uint8_t* p = picture.Rgba.data();
+    if (Options.Dither) {
+        dither_picture(src, picture, &Matcher);
     } else if (picture.TrueColour) {
-        ColourMatcher matcher(palette, options.Metric);
-        size_t pixels = static_cast<size_t>(picture.Columns) * static_cast<size_t>(picture.Rows);
-        const uint8_t* p = picture.Rgba.data();
+        // Every pixel by its own colour; the indices go to src, then through the identity.
         for (size_t i = 0; i < pixels; ++i, p += 4)
-            src[i] =
-                p[3] < 128 ? 0 : matcher.nearest(six_bits(p[0]), six_bits(p[1]), six_bits(p[2]));
+            src[i] = p[3] < 128 ? 0
+                     : plain    ? Matcher.nearest(p[0] >> 2, p[1] >> 2, p[2] >> 2)
+                                : Matcher.nearest(six_bits(p[0]), six_bits(p[1]), six_bits(p[2]));
     } else {
-        ColourMatcher matcher(palette, options.Metric);
-        for (int i = 0; i < 256; ++i) {
-            const uint8_t* c = &picture.Colours[i * 3];
-            colour_map[i] = picture.SeeThrough[i]
-                                ? 0
-                                : matcher.nearest(six_bits(c[0]), six_bits(c[1]), six_bits(c[2]));
+        // By RGB the table is of 6-bit colours, by OKLab of 8-bit ones.
+        const uint8_t* table = plain ? picture.Palette : picture.Colours;
+        if (!HaveTable || std::memcmp(table, Table, sizeof(Table)) != 0) {
+            if (plain) {
+                Matcher.map_table(table, TableMap);
+            } else {
+                for (int i = 0; i < 256; ++i) {
+                    const uint8_t* c = &table[i * 3];
+                    TableMap[i] = Matcher.nearest(six_bits(c[0]), six_bits(c[1]), six_bits(c[2]));
+                }
+            }
+            std::memcpy(Table, table, sizeof(Table));
+            HaveTable = true;
         }
+        for (int i = 0; i < 256; ++i) colour_map[i] = picture.SeeThrough[i] ? 0 : TableMap[i];
     }
     fill_texture_frame(src, picture.Columns, picture.Rows, colour_map, dest);
+}
+
+void map_picture(uint8_t* src, const SourcePicture& picture, const uint8_t palette[768],
+                 uint8_t* dest, const MapOptions& options) {
+    PictureMapper(palette, options).map(src, picture, dest);
 }
 
 void print_usage(const char* line) {

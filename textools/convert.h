@@ -30,6 +30,9 @@ struct SourcePicture {
 // on disk. On failure prints "Cannot use GIF file NAME: REASON!" (PNG file for a PNG)
 // and returns 0.
 int decode_picture(const std::string& name, uint8_t* src, SourcePicture* picture);
+// The same for the file at path, found already for name (dos_find).
+int decode_picture_at(const std::string& path, const std::string& name, uint8_t* src,
+                      SourcePicture* picture);
 
 // The same for a file held in memory, for pictures of at most max_pixels pixels; no
 // message, the reason in *reason.
@@ -60,6 +63,23 @@ struct MapOptions {
 // index 0, whatever the options; dithering spreads no error into them.
 void map_picture(uint8_t* src, const SourcePicture& picture, const uint8_t palette[768],
                  uint8_t* dest, const MapOptions& options = MapOptions());
+
+// map_picture for picture after picture onto one palette with the same options, each
+// giving what map_picture gives. What one picture needed is kept for the next: the
+// nearest entry of every colour met so far, and the map of the last colour table, used
+// again while the pictures' tables are the same byte for byte.
+class PictureMapper {
+  public:
+    PictureMapper(const uint8_t palette[768], const MapOptions& options);
+    void map(uint8_t* src, const SourcePicture& picture, uint8_t* dest);
+
+  private:
+    MapOptions Options;
+    ColourMatcher Matcher;
+    bool HaveTable = false;
+    uint8_t Table[768];    // the colour table that Map was made of
+    uint8_t TableMap[256]; // its entries' nearest colours, before the see-through ones
+};
 
 // Prints the usage text of a tool.
 void print_usage(const char* line);

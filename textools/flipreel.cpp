@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ static SafeFile Out;
 static ToolOptions Options;
 static std::vector<std::string> PicturesRead; // their paths, which the preview must spare
 static PreviewTexture Preview;
+// The colour matching of every frame, which keeps what one frame needed for the next.
+static std::unique_ptr<PictureMapper> Mapper;
 
 static const char* const Help =
     "\nUsage:\n"
@@ -134,11 +137,11 @@ static int finish() {
 
 static bool decode_listed(const std::string& name, SourcePicture* picture) {
     PicturesRead.push_back(dos_find(name));
-    return decode_picture(name, SrcBMP, picture) != 0;
+    return decode_picture_at(PicturesRead.back(), name, SrcBMP, picture) != 0;
 }
 
 // The frames of an animated GIF (path is the file found for ListName).
-static int build_from_gif(const std::string& path, const uint8_t* palette) {
+static int build_from_gif(const std::string& path) {
     static KelGifMovie movie;
     PicturesRead.push_back(path);
     static SourcePicture picture;
@@ -187,7 +190,7 @@ static int build_from_gif(const std::string& path, const uint8_t* palette) {
     GifComposer composer(movie, columns, rows);
     for (int frame = 0; frame < frames; ++frame) {
         composer.next(&picture.Rgba);
-        map_picture(SrcBMP, picture, palette, DestBMP, Options.Map);
+        Mapper->map(SrcBMP, picture, DestBMP);
         write_frame(DestBMP, pixels);
     }
     return finish();
@@ -213,6 +216,7 @@ int main(int argc, char** argv) {
         std::printf("Cannot open PAL file %s!\n", "PALETTE.PAL");
         return 1;
     }
+    Mapper = std::make_unique<PictureMapper>(palette, Options.Map);
     SrcBMP = static_cast<uint8_t*>(std::malloc(PICTURE_BYTES));
     if (!SrcBMP) {
         std::printf("Can't get memory for SrcBMP!");
@@ -252,7 +256,7 @@ int main(int argc, char** argv) {
     if (animated) {
         std::fclose(List);
         List = nullptr;
-        return build_from_gif(path, palette);
+        return build_from_gif(path);
     }
 
     int32_t count = read_number("frame count");
@@ -269,7 +273,7 @@ int main(int argc, char** argv) {
     }
     static SourcePicture first, picture;
     if (!decode_listed(name, &first)) fail();
-    map_picture(SrcBMP, first, palette, DestBMP, Options.Map);
+    Mapper->map(SrcBMP, first, DestBMP);
     TextureHeader header;
     fill_texture_header(&header, first.Columns, first.Rows, static_cast<uint8_t>(count & 0xFF),
                         static_cast<uint8_t>(rate & 0xFF));
@@ -292,7 +296,7 @@ int main(int argc, char** argv) {
                                    std::to_string(first.Rows) + " like the first picture");
                 fail();
             }
-            map_picture(SrcBMP, picture, palette, DestBMP, Options.Map);
+            Mapper->map(SrcBMP, picture, DestBMP);
         }
         write_frame(DestBMP, frame_bytes);
     }

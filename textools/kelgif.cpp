@@ -418,6 +418,16 @@ static KelGifStatus decode_gif(GifSource* src, uint8_t* picture, size_t capacity
     return status;
 }
 
+static uint8_t* source_buffer() {
+    uint8_t* buffer = static_cast<uint8_t*>(std::malloc(FILE_BUFFER_SIZE));
+    if (!buffer) {
+        std::fputs("Can't get memory in KelGif!", stdout);
+        std::fflush(stdout);
+        std::exit(1);
+    }
+    return buffer;
+}
+
 // Opens the file for reading in large pieces; null when it cannot be opened.
 static FILE* open_source(const char* file_name, GifSource* src) {
     FILE* file = std::fopen(file_name, "rb");
@@ -427,12 +437,7 @@ static FILE* open_source(const char* file_name, GifSource* src) {
         return nullptr;
     }
     std::setvbuf(file, nullptr, _IONBF, 0); // we read in large pieces ourselves
-    uint8_t* buffer = static_cast<uint8_t*>(std::malloc(FILE_BUFFER_SIZE));
-    if (!buffer) {
-        std::fputs("Can't get memory in KelGif!", stdout);
-        std::fflush(stdout);
-        std::exit(1);
-    }
+    uint8_t* buffer = source_buffer();
     *src = {file, buffer, buffer, buffer};
     return file;
 }
@@ -448,6 +453,15 @@ int KelGif(const char* file_name, uint8_t* picture, size_t capacity, uint8_t* pa
     if (!open_source(file_name, &src)) return 0;
     KelGifError = decode_gif(&src, picture, capacity, palette, width, height);
     close_source(&src);
+    return KelGifError == KELGIF_OK;
+}
+
+int kel_gif_file(FILE* file, uint8_t* picture, size_t capacity, uint8_t* palette, int* width,
+                 int* height) {
+    uint8_t* buffer = source_buffer();
+    GifSource src = {file, buffer, buffer, buffer};
+    KelGifError = decode_gif(&src, picture, capacity, palette, width, height);
+    std::free(buffer);
     return KelGifError == KELGIF_OK;
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 enum KelGifStatus : uint8_t {
@@ -42,6 +43,10 @@ extern uint8_t KelGifColours[768];
 // decoded, 0 otherwise (KelGifError tells why).
 int KelGif(const char* file_name, uint8_t* picture, size_t capacity, uint8_t* palette, int* width,
            int* height);
+
+// The same for a file that is open, from where it stands; the file stays open.
+int kel_gif_file(FILE* file, uint8_t* picture, size_t capacity, uint8_t* palette, int* width,
+                 int* height);
 
 // The same for a GIF file held in memory.
 int kel_gif_memory(const uint8_t* data, size_t size, uint8_t* picture, size_t capacity,

@@ -1,9 +1,19 @@
 #include "palette.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
+#endif
 
 #include "dosname.h"
 
@@ -63,11 +73,14 @@ void oklab_of(int red, int green, int blue, float lab[3]) {
 }
 
 ColourMatcher::ColourMatcher(const uint8_t palette[PALETTE_BYTES], ColourMetric metric)
-    : Metric(metric), Known(64 * 64 * 64, 0) {
+    : Metric(metric) {
     std::memcpy(Palette, palette, PALETTE_BYTES);
     for (int c = 0; c < CANDIDATES; ++c) {
         const uint8_t* entry = palette + (16 + c) * 3;
-        for (int k = 0; k < 3; ++k) Rgb[k][c] = entry[k];
+        RedGreen[c * 2] = entry[0];
+        RedGreen[c * 2 + 1] = entry[1];
+        BlueZero[c * 2] = entry[2];
+        BlueZero[c * 2 + 1] = 0;
         float lab[3] = {0, 0, 0};
         // The display takes the low six bits of each component.
         if (metric == ColourMetric::OkLab)
@@ -76,15 +89,105 @@ ColourMatcher::ColourMatcher(const uint8_t palette[PALETTE_BYTES], ColourMetric 
     }
 }
 
+ColourMatcher::~ColourMatcher() {
+    std::free(Known);
+}
+
+void ColourMatcher::remember() {
+    Known = static_cast<uint8_t*>(std::calloc(64 * 64 * 64, 1));
+    if (!Known) throw std::bad_alloc();
+}
+
 // The first of the smallest distances, as an entry: the smallest is found first (a
 // reduction that runs many candidates at a time), then its first place.
-template <class T> static uint8_t first_smallest(const T* distance, int count) {
-    T smallest = distance[0];
+static uint8_t first_smallest(const float* distance, int count) {
+    float smallest = distance[0];
     for (int c = 1; c < count; ++c) smallest = distance[c] < smallest ? distance[c] : smallest;
     int best = 0;
     while (distance[best] != smallest) ++best;
     return static_cast<uint8_t>(16 + best);
 }
+
+// The RGB search takes the smallest of the keys distance * 256 + candidate: the smallest
+// distance, and of equal ones the first candidate. The largest key, 3 * 255^2 * 256 + 239,
+// fits 31 bits. The distances are nearest_colour's: red - R and green - G as 16-bit
+// pairs, multiplied and added pairwise into 32 bits (exact for components of 0 to 255),
+// then blue - B beside a 0 the same way.
+static uint8_t entry_of_key(int32_t key) {
+    return static_cast<uint8_t>(16 + (key & 255));
+}
+
+static uint8_t search_portable(const int16_t* red_green, const int16_t* blue_zero, int count,
+                               int red, int green, int blue) {
+    int32_t best = INT32_MAX;
+    for (int c = 0; c < count; ++c) {
+        int32_t dr = red - red_green[c * 2], dg = green - red_green[c * 2 + 1];
+        int32_t db = blue - blue_zero[c * 2];
+        int32_t key = (dr * dr + dg * dg + db * db) * 256 + c;
+        best = key < best ? key : best;
+    }
+    return entry_of_key(best);
+}
+
+#if defined(__x86_64__)
+static uint8_t search_sse2(const int16_t* red_green, const int16_t* blue_zero, int count, int red,
+                           int green, int blue) {
+    const __m128i want_rg = _mm_set1_epi32((green << 16) | red);
+    const __m128i want_b = _mm_set1_epi32(blue);
+    const __m128i step = _mm_set1_epi32(4);
+    __m128i number = _mm_setr_epi32(0, 1, 2, 3);
+    __m128i best = _mm_set1_epi32(INT32_MAX);
+    for (int c = 0; c < count; c += 4) {
+        __m128i rg = _mm_sub_epi16(
+            want_rg, _mm_load_si128(reinterpret_cast<const __m128i*>(red_green + c * 2)));
+        __m128i b = _mm_sub_epi16(
+            want_b, _mm_load_si128(reinterpret_cast<const __m128i*>(blue_zero + c * 2)));
+        __m128i distance = _mm_add_epi32(_mm_madd_epi16(rg, rg), _mm_madd_epi16(b, b));
+        __m128i key = _mm_or_si128(_mm_slli_epi32(distance, 8), number);
+        __m128i less = _mm_cmplt_epi32(key, best);
+        best = _mm_or_si128(_mm_and_si128(less, key), _mm_andnot_si128(less, best));
+        number = _mm_add_epi32(number, step);
+    }
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), best);
+    return entry_of_key(std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3])));
+}
+
+[[gnu::target("avx2")]] static uint8_t search_avx2(const int16_t* red_green,
+                                                   const int16_t* blue_zero, int count, int red,
+                                                   int green, int blue) {
+    const __m256i want_rg = _mm256_set1_epi32((green << 16) | red);
+    const __m256i want_b = _mm256_set1_epi32(blue);
+    const __m256i step = _mm256_set1_epi32(8);
+    __m256i number = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i best = _mm256_set1_epi32(INT32_MAX);
+    for (int c = 0; c < count; c += 8) {
+        __m256i rg = _mm256_sub_epi16(
+            want_rg, _mm256_load_si256(reinterpret_cast<const __m256i*>(red_green + c * 2)));
+        __m256i b = _mm256_sub_epi16(
+            want_b, _mm256_load_si256(reinterpret_cast<const __m256i*>(blue_zero + c * 2)));
+        __m256i distance = _mm256_add_epi32(_mm256_madd_epi16(rg, rg), _mm256_madd_epi16(b, b));
+        best = _mm256_min_epi32(best, _mm256_or_si256(_mm256_slli_epi32(distance, 8), number));
+        number = _mm256_add_epi32(number, step);
+    }
+    __m128i half = _mm_min_epi32(_mm256_castsi256_si128(best), _mm256_extracti128_si256(best, 1));
+    half = _mm_min_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
+    half = _mm_min_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(2, 3, 0, 1)));
+    return entry_of_key(_mm_cvtsi128_si32(half));
+}
+
+// Asked of the C library, which learnt it when the program started: the compiler's own
+// way asks the processor again, which costs some 50 us of every start on a virtual
+// machine.
+static bool have_avx2() {
+#if __has_include(<sys/platform/x86.h>)
+    static const bool avx2 = CPU_FEATURE_ACTIVE(AVX2);
+#else
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
+    return avx2;
+}
+#endif
 
 uint8_t ColourMatcher::search(int red, int green, int blue) const {
     if (Metric == ColourMetric::OkLab) {
@@ -97,19 +200,26 @@ uint8_t ColourMatcher::search(int red, int green, int blue) const {
         }
         return first_smallest(distance, CANDIDATES);
     }
-    // The distance of nearest_colour, candidates in the same order.
-    alignas(64) int32_t distance[CANDIDATES];
-    for (int c = 0; c < CANDIDATES; ++c) {
-        int32_t dr = red - Rgb[0][c], dg = green - Rgb[1][c], db = blue - Rgb[2][c];
-        distance[c] = dr * dr + dg * dg + db * db;
+#if defined(__x86_64__)
+    if (Way == Vectors::Best && have_avx2())
+        return search_avx2(RedGreen, BlueZero, CANDIDATES, red, green, blue);
+    if (Way != Vectors::Portable)
+        return search_sse2(RedGreen, BlueZero, CANDIDATES, red, green, blue);
+#endif
+    return search_portable(RedGreen, BlueZero, CANDIDATES, red, green, blue);
+}
+
+void ColourMatcher::map_table(const uint8_t picture_palette[PALETTE_BYTES],
+                              uint8_t colour_map[256]) {
+    colour_map[0] = 0;
+    for (int i = 1; i < 256; ++i) {
+        const uint8_t* c = picture_palette + i * 3;
+        colour_map[i] = search(c[0], c[1], c[2]);
     }
-    return first_smallest(distance, CANDIDATES);
 }
 
 void build_colour_map(const uint8_t picture_palette[PALETTE_BYTES],
                       const uint8_t palette[PALETTE_BYTES], uint8_t colour_map[256]) {
-    colour_map[0] = 0;
-    for (int i = 1; i < 256; ++i)
-        colour_map[i] = nearest_colour(palette, picture_palette[i * 3], picture_palette[i * 3 + 1],
-                                       picture_palette[i * 3 + 2]);
+    ColourMatcher matcher(palette);
+    matcher.map_table(picture_palette, colour_map);
 }

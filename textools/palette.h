@@ -27,8 +27,9 @@ bool read_palette_file(const char* name, std::vector<uint8_t>* bytes);
 void build_colour_map(const uint8_t picture_palette[PALETTE_BYTES],
                       const uint8_t palette[PALETTE_BYTES], uint8_t colour_map[256]);
 
-// The nearest palette index (16 to 255) to one 6-bit colour by the distance above, ties
-// to the lower index.
+// The nearest palette index (16 to 255) to one colour, by the squared distance
+// (red - R)^2 + (green - G)^2 + (blue - B)^2 to each entry's bytes R, G, B, ties to the
+// lower index: every entry tried in turn. The matchers below give the same answers.
 uint8_t nearest_colour(const uint8_t palette[PALETTE_BYTES], int red, int green, int blue);
 
 // How colours are compared: the squared RGB distance above (the default), or the
@@ -39,27 +40,45 @@ enum class ColourMetric : uint8_t { Rgb, OkLab };
 void oklab_of(int red, int green, int blue, float lab[3]);
 
 // The nearest palette index to 6-bit colours by either metric: each of the 64 x 64 x 64
-// colours is searched once and then remembered.
+// colours is searched once and then remembered. By RGB the answers are nearest_colour's.
 class ColourMatcher {
   public:
     explicit ColourMatcher(const uint8_t palette[PALETTE_BYTES],
                            ColourMetric metric = ColourMetric::Rgb);
+    ColourMatcher(const ColourMatcher&) = delete;
+    ColourMatcher& operator=(const ColourMatcher&) = delete;
+    ~ColourMatcher();
+    // Components 0 to 63.
     uint8_t nearest(int red, int green, int blue) {
+        if (!Known) remember();
         uint8_t& known = Known[(red << 12) | (green << 6) | blue];
         if (known == 0) known = search(red, green, blue);
         return known;
     }
+    // A matcher by RGB: build_colour_map's map of a picture's colour table (components
+    // 0 to 255), every entry searched (what nearest() remembers would cost more to set up
+    // than the 255 searches).
+    void map_table(const uint8_t picture_palette[PALETTE_BYTES], uint8_t colour_map[256]);
+    // The search that nearest() remembers, components 0 to 255.
+    uint8_t search(int red, int green, int blue) const;
     // The palette's 6-bit colours.
     const uint8_t* palette() const { return Palette; }
 
+    // How the RGB search runs: the widest vectors the processor has (the default), or
+    // narrower ones, to compare the ways with each other.
+    enum class Vectors : uint8_t { Best, Sse2, Portable };
+    void use_vectors(Vectors vectors) { Way = vectors; }
+
   private:
     static constexpr int CANDIDATES = 240; // entries 16 to 255
-    uint8_t search(int red, int green, int blue) const;
     ColourMetric Metric;
+    Vectors Way = Vectors::Best;
     uint8_t Palette[PALETTE_BYTES];
-    // The candidates' components side by side, so that the distances to all of them are
-    // worked out together.
-    alignas(64) int32_t Rgb[3][CANDIDATES];
+    // The candidates' components as 16-bit pairs, red and green, blue and 0, so that the
+    // distances to all of them are worked out together.
+    alignas(64) int16_t RedGreen[CANDIDATES * 2];
+    alignas(64) int16_t BlueZero[CANDIDATES * 2];
     alignas(64) float Lab[3][CANDIDATES];
-    std::vector<uint8_t> Known; // 0 until searched (the answers are 16 to 255)
+    void remember();          // sets Known up
+    uint8_t* Known = nullptr; // 64^3 answers, 0 until searched (the answers are 16 to 255)
 };

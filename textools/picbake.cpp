@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> made_from;
     std::vector<PreviewTexture> previews;
     static SourcePicture picture;
+    // The colour matching, which keeps what one picture needed for the next.
+    std::unique_ptr<PictureMapper> mapper;
 
     for (const std::string& name : options.Names) {
         std::string picture_name = picture_name_of(name);
@@ -95,8 +98,9 @@ int main(int argc, char** argv) {
                 return 1;
             }
             have_palette = true;
+            mapper = std::make_unique<PictureMapper>(palette, options.Map);
         }
-        map_picture(SrcBMP, picture, palette, DestBMP, options.Map);
+        mapper->map(SrcBMP, picture, DestBMP);
 
         TextureHeader header;
         fill_texture_header(&header, picture.Columns, picture.Rows, 1, 0);

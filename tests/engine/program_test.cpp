@@ -104,6 +104,12 @@ TEST_F(Program, EndsWithTheMessageOfEachMissingFile) {
 
     fs::copy_file(KORVANE_MATH_TABLE, Directory / "math.tbl"); // found by its DOS name
     fs::remove(Directory / "KORVANE.ZON");
+    // A KORVANE.ZON that is there but cannot be read as a file is not "no zone".
+    fs::create_directory(Directory / "KORVANE.ZON");
+    Outcome directory = run("--headless");
+    EXPECT_EQ(directory.Code, 1);
+    EXPECT_EQ(directory.Out, BANNER + "Cannot open zone file!\n");
+    fs::remove(Directory / "KORVANE.ZON");
     Outcome run3 = run("--headless --frames 3 --zone NONE.ZON");
     EXPECT_EQ(run3.Code, 1);
     std::string banner = BANNER;
@@ -136,6 +142,29 @@ TEST_F(Program, RunsTheScriptedFramesAndReportsThem) {
     result = run("--headless --script esc.txt");
     EXPECT_EQ(result.Code, 0);
     EXPECT_EQ(result.Out, BANNER + report());
+}
+
+// --frame-crc into a file that fills up (a file size limit stands for a full disk): the run
+// fails naming the file, and no file with part of the lines is left to pass for a shorter
+// run's. A device is written to but never removed.
+TEST_F(Program, FrameChecksumsThatCannotBeWrittenLeaveNoPartFile) {
+    add_data();
+    std::string command =
+        "cd '" + Directory.string() +
+        "' && trap '' XFSZ && ulimit -f 2 && DISPLAY= timeout 60 '" KORVANE_PROGRAM
+        "' --headless --no-config --frames 400 --frame-crc crc.txt "
+        ">.out 2>.err </dev/null";
+    int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_EQ(read_file(Directory / ".err"),
+              "korvane: cannot write the frame checksums to crc.txt\n");
+    EXPECT_FALSE(fs::exists(Directory / "crc.txt"));
+    if (fs::exists("/dev/full")) {
+        Outcome full = run("--headless --no-config --frames 2 --frame-crc /dev/full");
+        EXPECT_EQ(full.Code, 1);
+        EXPECT_EQ(full.Err, "korvane: cannot write the frame checksums to /dev/full\n");
+        EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    }
 }
 
 // The banner's figures at larger screens: 320 x 200 is the run without the options; at 4x

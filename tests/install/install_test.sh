@@ -30,6 +30,8 @@ for p in korvane zonedit picbake flipreel mkmath mkpalette zonetool; do
     upper=$(echo "$p" | tr 'a-z' 'A-Z')
     head -n 1 "$page" | grep -q "^\.TH $upper 1 " || fail "$p.1 has no title line"
     grep -q -- "$p \\\\-\\\\-help" "$page" || fail "$p.1 does not hold its --help"
+    # The README's words without their Markdown (a link reads as its text).
+    ! grep -q '](' "$page" || fail "$p.1 holds a Markdown link: $(grep '](' "$page")"
     if command -v groff >/dev/null; then
         warnings=$(groff -man -ww -z "$page" 2>&1)
         [ -z "$warnings" ] || fail "$p.1: $warnings"
@@ -61,4 +63,9 @@ cp "$prefix/share/korvane/"* .
 grep -q "^Loading zone KORVANE.ZON " here.out || fail "the zone here was not taken: $(cat here.out)"
 "$prefix/bin/zonetool" check KORVANE.ZON >check.out 2>&1 || fail "zonetool check: $(cat check.out)"
 "$prefix/bin/zonedit" --headless >/dev/null 2>&1 </dev/null || fail "zonedit --headless"
+# The installed tools make the installed data again.
+mkdir made && (cd made && "$prefix/bin/mkmath" && "$prefix/bin/mkpalette" PALETTE.PAL) ||
+    fail "the installed mkmath or mkpalette failed"
+cmp -s made/MATH.TBL "$prefix/share/korvane/MATH.TBL" || fail "mkmath made another MATH.TBL"
+cmp -s made/PALETTE.PAL "$prefix/share/korvane/PALETTE.PAL" || fail "mkpalette made another palette"
 echo "installed into $prefix: the demo runs from another directory, as the build's"

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <random>
 
 #include "fixtures.h"
+#include "palette.h"
 
 namespace {
 
@@ -319,6 +321,57 @@ TEST_F(ToolDir, FlipreelFramesAndHeader) {
                     want.push_back(static_cast<uint8_t>(mapped(i * 10 + x + y)));
             EXPECT_EQ(frame_of(t, static_cast<int>(n), 8), want) << "frame " << n;
         }
+    }
+}
+
+// Pictures in runs that share one colour table and pictures with tables of their own,
+// one of them see-through in an entry of the shared table: every frame is each picture's
+// colours matched on their own, entry by entry.
+TEST_F(ToolDir, FlipreelFramesWithSharedAndOwnColourTables) {
+    const int w = 6, h = 4;
+    auto table = [](uint32_t seed) {
+        std::mt19937 rng(seed);
+        std::vector<uint8_t> colours(768);
+        for (uint8_t& c : colours) c = static_cast<uint8_t>(rng());
+        return colours;
+    };
+    struct Frame {
+        const char* Name;
+        uint32_t Table;
+        int Transparent;
+    } frames[] = {{"a.gif", 1, -1}, {"b.gif", 1, -1}, {"c.gif", 2, -1},
+                  {"d.gif", 2, -1}, {"e.gif", 1, 7},  {"f.gif", 1, -1}};
+    std::vector<TestGif> gifs;
+    for (size_t n = 0; n < std::size(frames); ++n) {
+        TestGif gif;
+        gif.Width = w;
+        gif.Height = h;
+        gif.Colours = table(frames[n].Table);
+        gif.Transparent = frames[n].Transparent;
+        gif.Gif89 = gif.Transparent >= 0;
+        for (int i = 0; i < w * h; ++i) gif.Pixels.push_back(static_cast<uint8_t>(i * 11 + n));
+        gif.Pixels[0] = 7;
+        ASSERT_TRUE(write_gif(path(frames[n].Name), gif));
+        gifs.push_back(gif);
+    }
+    list("anim.lst", "6 1 8 a.gif b.gif c.gif d.gif e.gif f.gif");
+    RunResult r = flipreel({"anim.lst"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Output;
+    std::vector<uint8_t> t = read_file(path("ANIM.TEX"));
+    ASSERT_EQ(t.size(), 64u + 6 * w * h);
+    uint8_t palette[768];
+    ASSERT_EQ(read_palette(palette, path("PALETTE.PAL").c_str()), 1);
+    for (size_t n = 0; n < gifs.size(); ++n) {
+        std::vector<uint8_t> want;
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y) {
+                int i = gifs[n].Pixels[y * w + x];
+                const uint8_t* c = &gifs[n].Colours[i * 3];
+                want.push_back(i == 0 || i == gifs[n].Transparent
+                                   ? 0
+                                   : nearest_colour(palette, c[0] >> 2, c[1] >> 2, c[2] >> 2));
+            }
+        EXPECT_EQ(frame_of(t, static_cast<int>(n), w * h), want) << "frame " << n;
     }
 }
 

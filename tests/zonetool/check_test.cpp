@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -324,6 +326,43 @@ TEST_F(CheckTest, FindsTexturesWhateverTheCaseOfTheirNames) {
     EXPECT_EQ(all_text(check(z, Dir)), "");
     EXPECT_NE(find_in_dir(Dir, "sTone.TEX"), "");
     EXPECT_EQ(find_in_dir(Dir, "STONE.TE"), "");
+}
+
+// A palette or texture that is there but cannot be read is named so, not as missing. Run
+// as nobody when the test runs as root (root reads any file).
+TEST(CheckFiles, AFileThatCannotBeReadIsNotCalledMissing) {
+    std::string dir = make_files("unreadable");
+    std::filesystem::permissions(dir, std::filesystem::perms(0755));
+    std::filesystem::permissions(dir + "/STONE.TEX", std::filesystem::perms::none);
+    std::filesystem::permissions(dir + "/PALETTE.PAL", std::filesystem::perms::none);
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+        std::string text = all_text(check(good_zone(), dir));
+        bool ok = write(channel[1], text.data(), text.size()) == ssize_t(text.size());
+        _exit(ok ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(got));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::filesystem::remove_all(dir);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot become nobody";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(text, "player: the palette file \"PALETTE.PAL\" in directory \"" + dir +
+                        "\" cannot be read (Permission denied); the engine stops with \"Cannot "
+                        "open PAL file!\"\n"
+                        "texture 0 \"STONE.TEX\": the file in directory \"" +
+                        dir +
+                        "\" cannot be read (Permission denied); the engine stops with \"Cannot "
+                        "open TEX file\" and the editor shows the texture as not found\n");
 }
 
 TEST_F(CheckTest, FileLayoutAndTheEngineLimit) {

@@ -68,6 +68,51 @@ TEST_F(Cli, HelpVersionAndBadCommands) {
     EXPECT_EQ(run("check").Code, 1);
 }
 
+TEST_F(Cli, UnknownOptionsAndMissingDirectoriesAreNamed) {
+    write("ok.zsrc", "");
+    struct Case {
+        const char* Args;
+        const char* Err;
+    } cases[] = {
+        {"build ok.zsrc -o OUT.ZON --force",
+         "zonetool: unknown option '--force' for build; try zonetool --help\n"},
+        {"build -x ok.zsrc -o OUT.ZON",
+         "zonetool: unknown option '-x' for build; try zonetool --help\n"},
+        {"check ok.zsrc --bogus",
+         "zonetool: unknown option '--bogus' for check; try zonetool --help\n"},
+        {"dump --all", "zonetool: unknown option '--all' for dump; try zonetool --help\n"},
+        {"check ok.zsrc --dir no/such", "zonetool: --dir no/such: no such directory\n"},
+        {"check ok.zsrc --dir ok.zsrc", "zonetool: --dir ok.zsrc: not a directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args);
+        Result r = run(c.Args);
+        EXPECT_EQ(r.Code, 1);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, c.Err);
+        EXPECT_FALSE(std::filesystem::exists(Dir + "/OUT.ZON"));
+    }
+}
+
+TEST_F(Cli, ControlBytesInMessagesAreShownNotSent) {
+    // A zero in a word used to end the message there, without its line end.
+    write("bin.zsrc", std::string("\xFF\x01\0\x1B[2J\n", 8));
+    Result r = run("build bin.zsrc -o OUT.ZON");
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_EQ(lines(r.Err), 1) << r.Err;
+    EXPECT_EQ(r.Err.rfind("bin.zsrc:1:1: unknown record kind \"\xFF\\x01\\x00\\x1B[2J\"", 0), 0u)
+        << r.Err;
+    EXPECT_EQ(r.Err.find('\0'), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Dir + "/OUT.ZON"));
+    // A name in a zone file, as check quotes it.
+    write("esc.zsrc", "texture t Name=\"A\\x1BB.TEX\"\n");
+    ASSERT_EQ(run("build esc.zsrc -o ESC.ZON").Code, 0);
+    Result check = run("check ESC.ZON");
+    EXPECT_EQ(check.Code, 1);
+    EXPECT_NE(check.Out.find("texture 0 \"A\\x1BB.TEX\""), std::string::npos) << check.Out;
+    EXPECT_EQ(check.Out.find('\x1B'), std::string::npos);
+}
+
 TEST_F(Cli, BuildDumpBuildGivesTheSameBytes) {
     write("room.zsrc", "player X=64 Y=64 Height=48\n"
                        "texture stone Name=STONE.TEX\ntexture floor Name=FLOOR.TEX\n"

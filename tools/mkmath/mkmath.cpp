@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <string>
 
@@ -16,13 +17,42 @@ static void put_value(uint8_t* out, int32_t value) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(bits >> (8 * i));
 }
 
+#ifndef KORVANE_VERSION
+#define KORVANE_VERSION "0"
+#endif
+
+static const char* const Usage =
+    "Usage: mkmath [FILE]   (writes the sine/cosine table, default MATH.TBL)\n";
+
 int main(int argc, char** argv) {
-    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || argv[1][0] == 0))) {
-        std::fprintf(stderr,
-                     "Usage: mkmath [FILE]   (writes the sine/cosine table, default MATH.TBL)\n");
+    std::string path = "MATH.TBL";
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help") {
+            std::printf("%s"
+                        "Writes the 720 sines and cosines the engine reads, 2,880 bytes.\n"
+                        "  --help, --version  this text; the version\n",
+                        Usage);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("mkmath %s\n", KORVANE_VERSION);
+            return 0;
+        }
+    }
+    if (argc > 2 || (argc == 2 && argv[1][0] == 0)) {
+        std::fprintf(stderr, "%s", Usage);
         return 1;
     }
-    std::string path = argc == 2 ? argv[1] : "MATH.TBL";
+    if (argc == 2) {
+        path = argv[1];
+        // A word with a dash in front is an option, not a file to make ("./-x" names one).
+        if (path[0] == '-') {
+            std::fprintf(stderr, "mkmath: unknown option '%s'; try 'mkmath --help'\n",
+                         path.c_str());
+            return 1;
+        }
+    }
 
     uint8_t table[720 * 4];
     for (int k = 0; k < 360; ++k) {
@@ -32,8 +62,10 @@ int main(int argc, char** argv) {
                   static_cast<int32_t>(std::lround(std::cos(radians) * 65536.0)));
     }
 
-    if (!safe_write_file(path, table, sizeof table, nullptr)) {
-        std::fprintf(stderr, "mkmath: cannot write %s\n", path.c_str());
+    int error = 0;
+    if (!safe_write_file(path, table, sizeof table, &error)) {
+        std::fprintf(stderr, "mkmath: cannot write %s: %s\n", path.c_str(),
+                     error != 0 ? std::strerror(error) : "the write failed");
         return 1;
     }
     return 0;

@@ -317,6 +317,10 @@ static bool is_picture(const std::string& name) {
     return (got >= 3 && std::memcmp(head, "GIF", 3) == 0) || png_signature(head, got);
 }
 
+#ifndef KORVANE_VERSION
+#define KORVANE_VERSION "0"
+#endif
+
 static const char* const Usage = "Usage: mkpalette PALETTE.PAL\n"
                                  "       mkpalette --from PICTURE... PALETTE.PAL\n";
 
@@ -325,9 +329,19 @@ int main(int argc, char** argv) {
         std::printf("%s"
                     "Writes the shared palette with its 16 shade tables. With --from, its\n"
                     "colours 17 to 255 are fitted to the GIF or PNG pictures given (and to\n"
-                    "their darker shades); 0 to 15 stay the standard colours, 16 black.\n",
+                    "their darker shades); 0 to 15 stay the standard colours, 16 black.\n"
+                    "  --help, --version  this text; the version\n",
                     Usage);
         return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("mkpalette %s\n", KORVANE_VERSION);
+        return 0;
+    }
+    // An option other than --from is a mistake, not the name of a palette to make.
+    if (argc == 2 && argv[1][0] == '-' && std::string(argv[1]) != "--from") {
+        std::fprintf(stderr, "mkpalette: unknown option '%s'; try 'mkpalette --help'\n", argv[1]);
+        return 1;
     }
     std::vector<std::string> pictures;
     bool from = argc >= 2 && std::string(argv[1]) == "--from";
@@ -368,7 +382,8 @@ int main(int argc, char** argv) {
     SafeFile out;
     if (!safe_open(&out, output) || !safe_write(&out, Palette, sizeof(Palette)) ||
         !safe_write(&out, Shades, sizeof(Shades)) || !safe_commit(&out)) {
-        std::fprintf(stderr, "mkpalette: cannot write %s\n", output);
+        std::fprintf(stderr, "mkpalette: cannot write %s: %s\n", output,
+                     out.Error != 0 ? std::strerror(out.Error) : "the write failed");
         return 1;
     }
     return 0;

@@ -2,6 +2,7 @@
 // size suits the walls, floors, objects and sky that use it.
 #include "zone_check.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -107,7 +108,11 @@ void check_palette(const Zone& zone, const ZoneNames* names, const std::string& 
         return;
     }
     TextureFile f = read_texture_file(dir, name);
-    if (!f.Found)
+    if (f.OpenError != 0)
+        report("the palette file " + in_quotes(name) + " in " + dir_text(dir) +
+               " cannot be read (" + std::strerror(f.OpenError) +
+               "); the engine stops with \"Cannot open PAL file!\"");
+    else if (!f.Found)
         report("the palette file " + in_quotes(name) + " is not in " + dir_text(dir) +
                "; the engine stops with \"Cannot open PAL file!\"");
     else if (f.Size < PALETTE_BYTES)
@@ -139,7 +144,10 @@ TextureFile read_texture_file(const std::string& dir, const std::string& name) {
     std::string path = find_in_dir(dir, name);
     if (path.empty()) return t;
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return t;
+    if (!f) {
+        t.OpenError = errno != 0 ? errno : EIO;
+        return t;
+    }
     t.Found = true;
     t.HeaderBytes = int(std::fread(t.Header, 1, sizeof t.Header, f));
     std::error_code ec;
@@ -169,6 +177,13 @@ void check_texture_files(const Zone& zone, const ZoneNames* names, const std::st
             continue;
         }
         TextureFile t = read_texture_file(dir, file);
+        if (t.OpenError != 0) {
+            report("the file in " + dir_text(dir) + " cannot be read (" +
+                   std::strerror(t.OpenError) +
+                   "); the engine stops with \"Cannot open TEX file\" and the editor shows the "
+                   "texture as not found");
+            continue;
+        }
         if (!t.Found) {
             report("the file is not in " + dir_text(dir) +
                    "; the engine stops with \"Cannot open TEX file\" and the editor shows the "

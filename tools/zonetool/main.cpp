@@ -37,9 +37,30 @@ const char* const Usage =
     "Exit code 0 on success (for check: nothing to report), 1 otherwise.\n"
     "The source format is described in docs/zone-source.md.\n";
 
+// A message as a terminal can show it: control bytes (a zero among them, which would end
+// the line early) become \xHH, as in the source format's strings.
+std::string printable(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c != 0x7F) {
+            out += char(c);
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", c);
+            out += code;
+        }
+    }
+    return out;
+}
+
 int fail(const std::string& message) {
-    std::fprintf(stderr, "zonetool: %s\n", message.c_str());
+    std::fprintf(stderr, "zonetool: %s\n", printable(message).c_str());
     return 1;
+}
+
+// A word with a dash in front that a command does not know ("-" alone is standard input).
+bool unknown_option(const std::string& arg) {
+    return arg.size() > 1 && arg[0] == '-';
 }
 
 bool read_file(const std::string& path, std::vector<uint8_t>* data, std::string* error) {
@@ -77,10 +98,13 @@ std::string source_text(const std::vector<uint8_t>& data) {
 void print_source_errors(const std::string& path, const std::vector<SourceError>& errors) {
     std::string shown = path == "-" ? "<stdin>" : path;
     for (const SourceError& e : errors)
-        std::fprintf(stderr, "%s:%d:%d: %s\n", shown.c_str(), e.Line, e.Column, e.Text.c_str());
+        std::fprintf(stderr, "%s:%d:%d: %s\n", printable(shown).c_str(), e.Line, e.Column,
+                     printable(e.Text).c_str());
 }
 
 int command_dump(const std::vector<std::string>& args) {
+    if (args.size() == 1 && unknown_option(args[0]))
+        return fail("unknown option '" + args[0] + "' for dump; try zonetool --help");
     if (args.size() != 1) return fail("dump takes one zone file; try zonetool --help");
     std::vector<uint8_t> data;
     std::string error;
@@ -103,6 +127,8 @@ int command_build(const std::vector<std::string>& args) {
             output = args[++i];
         } else if (args[i] == "-o") {
             return fail("-o needs a file name");
+        } else if (unknown_option(args[i])) {
+            return fail("unknown option '" + args[i] + "' for build; try zonetool --help");
         } else if (source.empty()) {
             source = args[i];
         } else {
@@ -127,10 +153,11 @@ void print_finding(const std::string& file, const Finding& f) {
     const std::string& s = f.Subject;
     if (s.compare(0, 5, "line ") == 0) {
         size_t colon = s.find(": ");
-        std::printf("%s:%s: %s: %s\n", file.c_str(), s.substr(5, colon - 5).c_str(),
-                    s.substr(colon + 2).c_str(), f.Text.c_str());
+        std::printf("%s:%s: %s: %s\n", printable(file).c_str(), s.substr(5, colon - 5).c_str(),
+                    printable(s.substr(colon + 2)).c_str(), printable(f.Text).c_str());
     } else {
-        std::printf("%s: %s: %s\n", file.c_str(), s.c_str(), f.Text.c_str());
+        std::printf("%s: %s: %s\n", printable(file).c_str(), printable(s).c_str(),
+                    printable(f.Text).c_str());
     }
 }
 
@@ -143,6 +170,8 @@ int command_check(const std::vector<std::string>& args) {
             have_dir = true;
         } else if (args[i] == "--dir") {
             return fail("--dir needs a directory");
+        } else if (unknown_option(args[i])) {
+            return fail("unknown option '" + args[i] + "' for check; try zonetool --help");
         } else if (file.empty()) {
             file = args[i];
         } else {
@@ -151,6 +180,10 @@ int command_check(const std::vector<std::string>& args) {
     }
     if (file.empty()) return fail("usage: zonetool check FILE [--dir DIR]");
     if (!have_dir) dir = std::filesystem::path(file).parent_path().string();
+    std::error_code code;
+    if (have_dir && !std::filesystem::is_directory(dir, code))
+        return fail("--dir " + dir + ": " +
+                    (std::filesystem::exists(dir, code) ? "not a directory" : "no such directory"));
     std::vector<uint8_t> data;
     std::string error;
     if (!read_file(file, &data, &error)) return fail(error);

@@ -14,6 +14,7 @@ struct TextureFile {
     long long Size; // its size in bytes
     uint8_t Header[64];
     int HeaderBytes; // bytes of the header actually present (0 to 64)
+    int OpenError;   // errno when the file is there but could not be opened, else 0
 };
 
 // Looks for name in dir as the programs would: the exact name first, then a
