@@ -59,4 +59,21 @@ constexpr int panel_row_y(int row) {
 // for the flag bits from PANEL_FLAG_ROW on, with the " Type - n " line above them.
 constexpr int PANEL_LABEL_X = 440, PANEL_VALUE_X = 550, PANEL_CHECK_X = 580;
 constexpr int PANEL_FLAG_ROW = 10;
+// With the names beside the numbers (ShowNames) the labels start at PANEL_NAMED_LABEL_X,
+// and a reference's index stands in a box two characters wide three pixels after the
+// panel's longest reference label, followed four pixels on by what it refers to, which
+// ends at PANEL_NAME_RIGHT at the latest. The plain values and the check boxes stay where
+// they are.
+constexpr int PANEL_NAMED_LABEL_X = 428;
+constexpr int PANEL_INDEX_CHARS = 2;
+constexpr int PANEL_NAME_RIGHT = 617;
+constexpr int panel_index_x(int longest_label) {
+    return PANEL_NAMED_LABEL_X + 2 + 8 * longest_label + 3;
+}
+constexpr int panel_name_x(int index_x) {
+    return index_x + 8 * PANEL_INDEX_CHARS + 4 + 4;
+}
+constexpr int panel_name_room(int index_x) { // in characters
+    return (PANEL_NAME_RIGHT + 1 - panel_name_x(index_x)) / 8;
+}
 constexpr int PANEL_TYPE_Y = panel_row_y(PANEL_FLAG_ROW) - 20;

@@ -40,7 +40,8 @@ void step_forward() {
 }
 
 const char* const Usage =
-    "usage: zonedit [--headless] [--script FILE] [--help] [--version] [FILE.ZON]";
+    "usage: zonedit [--headless] [--script FILE] [--help] [--version] [--field-names on|off] "
+    "[FILE.ZON]";
 
 // The zone as a step of the history put it back: its mode, its current record, the map.
 void show_restored() {
@@ -287,6 +288,7 @@ int run_editor(int argc, char** argv) {
     const char* script = nullptr;
     const char* zone_file = nullptr;
     bool write_config = false, force = false, no_config = false;
+    int field_names = -1; // -1: as the setting says in the window, off headless and scripted
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         std::string window_error;
@@ -304,12 +306,22 @@ int run_editor(int argc, char** argv) {
                 return 1;
             }
             script = argv[++i];
+        } else if (!std::strcmp(a, "--field-names")) {
+            field_names = i + 1 < argc ? platform_switch_value(argv[i + 1]) : -1;
+            if (field_names < 0) {
+                std::fprintf(stderr, "zonedit: --field-names needs on or off; %s\n", Usage);
+                return 1;
+            }
+            i++;
         } else if (!std::strcmp(a, "--help")) {
             std::printf("%s\n"
                         "The zone editor: places points, walls, objects and the player start,\n"
                         "edits textures, floors and effects, and saves and loads zone files.\n"
                         "  --headless     run without a window (for scripts and tests)\n"
                         "  --script FILE  take mouse and keyboard input from FILE\n"
+                        "  --field-names on|off\n"
+                        "                 show beside a reference's number what it refers to\n"
+                        "                 (the window's default; headless and scripted: off)\n"
                         "  --help         show this text\n"
                         "  --version      show the version\n"
                         "  --no-config    read no zonedit.cfg\n"
@@ -362,6 +374,11 @@ int run_editor(int argc, char** argv) {
             return 1;
         }
     }
+
+    // The names beside the numbers: the window's look; results compared (headless runs and
+    // scripts) keep the panels as they always were unless asked.
+    ShowNames =
+        field_names >= 0 ? field_names == 1 : !headless && !script && platform_field_names();
 
     if (!platform_open(headless)) return 1; // the machine has said why, in one line
     gfx_attach(platform_pixels());

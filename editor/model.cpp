@@ -17,6 +17,7 @@ int16_t ViewX, ViewY;
 int16_t Zoom = 16;
 int16_t GridStep = 128;
 bool ShowGrid = false;
+bool ShowNames = false;
 int16_t CursorX, CursorY;
 bool QuitRequested = false;
 

@@ -188,6 +188,10 @@ extern int16_t ViewX, ViewY;
 extern int16_t Zoom;     // world units per map pixel: 1, 2, 4, 8 or 16
 extern int16_t GridStep; // Zoom*4 .. 4096
 extern bool ShowGrid;
+// Reference fields of the record panels show what they refer to beside the index (a
+// texture's file name, a floor's height and texture, a point's place): the window's way;
+// headless runs and scripts draw the panels without, unless asked (--field-names on).
+extern bool ShowNames;
 extern int16_t CursorX, CursorY; // snapped world position under the pointer
 extern bool QuitRequested;
 

@@ -11,6 +11,7 @@
 #include "widgets.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -98,7 +99,7 @@ void draw_points_panel() {
 // table; a click in the rows above PANEL_FLAG_ROW edits every editable field in table
 // order, a click in a flag's row toggles it.
 enum FieldKind : uint8_t {
-    FIELD_SHOWN,     // shown, never edited (a wall's points, an object's point)
+    FIELD_SHOWN,     // shown, never edited (a wall's points, an object's point; Target set)
     FIELD_VALUE,     // a plain number
     FIELD_ANGLE,     // a number reduced to 0..359 after editing
     FIELD_REFERENCE, // an index into the Target table, with its use counts
@@ -123,8 +124,8 @@ const PanelField<Floor> FloorFields[] = {
 };
 
 const PanelField<Wall> WallFields[] = {
-    {"Point #1", 0, FIELD_SHOWN, &Wall::Point1},
-    {"Point #2", 1, FIELD_SHOWN, &Wall::Point2},
+    {"Point #1", 0, FIELD_SHOWN, &Wall::Point1, KIND_POINT},
+    {"Point #2", 1, FIELD_SHOWN, &Wall::Point2, KIND_POINT},
     {"Texture", 2, FIELD_REFERENCE, &Wall::Texture, KIND_TEXTURE},
     {"Effect", 3, FIELD_REFERENCE, &Wall::Effect, KIND_EFFECT},
     {"Top Floor", 4, FIELD_REFERENCE, &Wall::TopFloor, KIND_FLOOR},
@@ -139,22 +140,30 @@ const PanelField<Wall> WallFields[] = {
 };
 
 const PanelField<Object> ObjectFields[] = {
-    {"Point", 0, FIELD_SHOWN, &Object::Point},
+    {"Point", 0, FIELD_SHOWN, &Object::Point, KIND_POINT},
     {"Height", 1, FIELD_VALUE, &Object::Height},
     {"Angle", 2, FIELD_ANGLE, &Object::Angle},
     {"Texture", 3, FIELD_REFERENCE, &Object::Texture, KIND_TEXTURE},
 };
 
-// A kind's panel: its title and its fields.
+// A kind's panel: its title, its fields, and with the names shown the place of the
+// references' index boxes.
 template <class R, size_t N> struct RecordPanel {
     const char* Title;
     int TitleX;
     const PanelField<R> (&Fields)[N];
+    int IndexX;
 };
 
-const RecordPanel<Floor, 4> FloorPanel = {" Floor %02d/%02d ", 470, FloorFields};
-const RecordPanel<Wall, 13> WallPanel = {" Wall %02d/%02d ", 470, WallFields};
-const RecordPanel<Object, 4> ObjectPanel = {" Object %02d/%02d ", 466, ObjectFields};
+// After "Texture"; after "Top Floor" and "Bot Floor".
+const RecordPanel<Floor, 4> FloorPanel = {" Floor %02d/%02d ", 470, FloorFields, panel_index_x(7)};
+const RecordPanel<Wall, 13> WallPanel = {" Wall %02d/%02d ", 470, WallFields, panel_index_x(9)};
+const RecordPanel<Object, 4> ObjectPanel = {" Object %02d/%02d ", 466, ObjectFields,
+                                            panel_index_x(7)};
+
+int label_x() {
+    return ShowNames ? PANEL_NAMED_LABEL_X : PANEL_LABEL_X;
+}
 
 // The style a field's value is drawn in: sunken where it can be edited.
 template <class R> int field_style(const PanelField<R>& f, const R& record) {
@@ -163,8 +172,32 @@ template <class R> int field_style(const PanelField<R>& f, const R& record) {
     return STYLE_SUNKEN;
 }
 
-template <class R> void draw_field_value(const PanelField<R>& f, const R& record) {
-    draw_number(PANEL_VALUE_X, panel_row_y(f.Row), record.*f.Member, 5, field_style(f, record));
+// Where a field's value is drawn and edited: references beside their names at the
+// panel's index place when the names are shown, everything else at PANEL_VALUE_X.
+template <class R, size_t N> int field_x(const RecordPanel<R, N>& panel, const PanelField<R>& f) {
+    return ShowNames && f.Target != KIND_NONE ? panel.IndexX : PANEL_VALUE_X;
+}
+
+// A reference's index in its short box, then what it refers to, fitted to the room left.
+void draw_named_reference(int x, int y, int16_t ref, RecordKind target, int style) {
+    gfx_bar(x, y, PANEL_NAME_RIGHT, y + 13, LIGHT_GREY); // the edit box and the old name
+    char number[8];
+    std::snprintf(number, sizeof number, "%*d", PANEL_INDEX_CHARS, int(ref));
+    draw_label(x, y, number, style);
+    const int name_x = panel_name_x(x) + gfx_text_width(number) - 8 * PANEL_INDEX_CHARS;
+    const int room = (PANEL_NAME_RIGHT + 1 - name_x) / 8;
+    char name[40];
+    reference_name(target, ref, room, name, sizeof name);
+    draw_text(name_x, y + 3, name);
+}
+
+template <class R, size_t N>
+void draw_field_value(const RecordPanel<R, N>& panel, const PanelField<R>& f, const R& record) {
+    const int y = panel_row_y(f.Row);
+    if (ShowNames && f.Target != KIND_NONE)
+        draw_named_reference(panel.IndexX, y, record.*f.Member, f.Target, field_style(f, record));
+    else
+        draw_number(PANEL_VALUE_X, y, record.*f.Member, 5, field_style(f, record));
 }
 
 template <class R, size_t N>
@@ -173,12 +206,12 @@ void draw_record_panel(const RecordPanel<R, N>& panel, const R& record, int coun
     const int16_t R::*flags = nullptr;
     for (const PanelField<R>& f : panel.Fields) {
         const int y = panel_row_y(f.Row);
-        label(PANEL_LABEL_X, y, f.Label);
+        label(label_x(), y, f.Label);
         if (f.Kind == FIELD_FLAG) {
             flags = f.Member;
             draw_check_box(PANEL_CHECK_X, y, (record.*f.Member & f.Bit) != 0);
         } else {
-            draw_field_value(f, record);
+            draw_field_value(panel, f, record);
         }
     }
     if (flags) type_line(record.*flags);
@@ -187,7 +220,8 @@ void draw_record_panel(const RecordPanel<R, N>& panel, const R& record, int coun
 // One field edited at its place and shown again. A reference releases its old target,
 // falls back to the template's value when the new one is past the target table, and
 // takes the new target.
-template <class R> void edit_field(const PanelField<R>& f, R& record, const R& templ) {
+template <class R, size_t N>
+void edit_field(const RecordPanel<R, N>& panel, const PanelField<R>& f, R& record, const R& templ) {
     const int y = panel_row_y(f.Row);
     int16_t* field = &(record.*f.Member);
     switch (f.Kind) {
@@ -203,7 +237,8 @@ template <class R> void edit_field(const PanelField<R>& f, R& record, const R& t
         break;
     }
     case FIELD_REFERENCE:
-        edit_reference(PANEL_VALUE_X, y, field, f.Target, templ.*f.Member);
+        edit_reference(field_x(panel, f), y, field, f.Target, templ.*f.Member);
+        if (ShowNames) draw_field_value(panel, f, record);
         break;
     default:
         break;
@@ -222,11 +257,11 @@ bool click_record_panel(const RecordPanel<R, N>& panel, R& record, const R& temp
             if (f.Kind == FIELD_SHOWN || f.Kind == FIELD_FLAG) continue;
             if (f.OnlyWithout && !shown_again) {
                 for (const PanelField<R>& g : panel.Fields)
-                    if (g.OnlyWithout) draw_field_value(g, record);
+                    if (g.OnlyWithout) draw_field_value(panel, g, record);
                 shown_again = true;
             }
             if (f.OnlyWithout && record.*f.OnlyWithout >= 0) continue;
-            edit_field(f, record, templ);
+            edit_field(panel, f, record, templ);
         }
         return true;
     }
@@ -253,6 +288,17 @@ const EffectBlock EffectBlocks[5] = {
     {EFFECT_BOTMOVE, "BotMove", {PARAM_BOT_VALUE, PARAM_BOT_DELTA, PARAM_BOT_MIN, PARAM_BOT_MAX}},
     {EFFECT_HMOVE, "HMove", {PARAM_H_VALUE, PARAM_H_DELTA, PARAM_H_MIN, PARAM_H_MAX}},
 };
+// What an effect does, for the names beside references: its groups that are on.
+void effect_name(const Effect& e, char* out, size_t size) {
+    out[0] = 0;
+    for (const EffectBlock& b : EffectBlocks) {
+        if (!(e.Flags & b.Flag)) continue;
+        const size_t n = std::strlen(out);
+        std::snprintf(out + n, size - n, "%s%s", n ? "+" : "", b.Name);
+    }
+    if (!out[0]) std::snprintf(out, size, "still");
+}
+
 // Block g fills panel rows 1 + 2g and 2 + 2g; a click right of EFFECT_VALUES_X edits the
 // values, one left of it toggles the block's flag.
 constexpr int EFFECT_LEFT = 495, EFFECT_RIGHT = 555, EFFECT_CHECK_X = 440;
@@ -383,6 +429,41 @@ void draw_prev_next(int prev_style, int next_style) {
 }
 
 } // namespace
+
+void reference_name(RecordKind kind, int16_t ref, int room, char* out, size_t size) {
+    char text[48];
+    if (ref < 0 || ref >= kind_count(kind)) {
+        std::snprintf(text, sizeof text, "none");
+    } else if (kind == KIND_TEXTURE) {
+        std::snprintf(text, sizeof text, "%s", Textures[ref].Name);
+    } else if (kind == KIND_POINT) {
+        std::snprintf(text, sizeof text, "(%d,%d)", int(Points[ref].X), int(Points[ref].Y));
+    } else if (kind == KIND_FLOOR) {
+        const Floor& f = Floors[ref];
+        const bool textured = f.Texture >= 0 && f.Texture < TextureCount;
+        std::snprintf(text, sizeof text, "%d%s%s", int(f.Height), textured ? " " : "",
+                      textured ? Textures[f.Texture].Name : "");
+    } else if (kind == KIND_EFFECT) {
+        effect_name(Effects[ref], text, sizeof text);
+    } else {
+        text[0] = 0;
+    }
+    // Too long: without the extension of its last word, then cut with '>' at the end.
+    size_t n = std::strlen(text);
+    if (room < 0) room = 0;
+    if (n > size_t(room)) {
+        const char* dot = std::strrchr(text, '.');
+        if (dot && !std::strchr(dot, ' ')) n = size_t(dot - text);
+        text[n] = 0;
+    }
+    if (n > size_t(room) && room > 0) {
+        text[room - 1] = '>';
+        text[room] = 0;
+    } else if (n > size_t(room)) {
+        text[0] = 0;
+    }
+    std::snprintf(out, size, "%s", text);
+}
 
 void select_mode() {
     gfx_bar(416, 46, 629, 444, LIGHT_GREY);

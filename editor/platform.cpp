@@ -21,14 +21,28 @@ int platform_window_option(int argc, char** argv, int* i, std::string* error) {
 }
 
 static int TestHeading = 90;
+static bool FieldNames = true;
 
 int platform_test_heading() {
     return TestHeading;
 }
 
+bool platform_field_names() {
+    return FieldNames;
+}
+
+int platform_switch_value(const std::string& value) {
+    for (const char* on : {"on", "yes", "true", "1"})
+        if (value == on) return 1;
+    for (const char* off : {"off", "no", "false", "0"})
+        if (value == off) return 0;
+    return -1;
+}
+
 bool platform_load_settings(bool read_files, std::string* error) {
     WindowConfig = HostConfig();
     TestHeading = 90;
+    FieldNames = true;
     auto apply = [](const ConfigEntry& entry, const std::string&, std::string* why) -> int {
         if (entry.Name == "test-heading") {
             char* end = nullptr;
@@ -38,6 +52,15 @@ bool platform_load_settings(bool read_files, std::string* error) {
                 return -1;
             }
             TestHeading = int(degrees);
+            return 1;
+        }
+        if (entry.Name == "field-names") {
+            const int on = platform_switch_value(entry.Value);
+            if (on < 0) {
+                *why = "needs on or off, not '" + entry.Value + "'";
+                return -1;
+            }
+            FieldNames = on != 0;
             return 1;
         }
         return host_window_setting(entry.Name.c_str(), entry.Value.c_str(), &WindowConfig, why);
@@ -63,6 +86,10 @@ bool platform_write_settings(bool replace, std::string* path, std::string* error
                        "is the default.") +
         "\n# Test play (F9): the way the player faces, in degrees counter-clockwise from east\n"
         "# (0 east, 90 north).\ntest-heading = 90\n" +
+        "\n# The window's panels: beside a reference's number what it refers to (a texture's\n"
+        "# file name, a floor's height and texture, a point's place); off: the number alone.\n"
+        "# Headless runs and scripts show the number alone unless --field-names on asks.\n"
+        "field-names = on\n" +
         "\n# The window: the same names as its command-line options.\n" +
         host_window_settings_text();
     return config_write_file(*path, text, replace, error);

@@ -23,6 +23,10 @@ bool platform_write_settings(bool replace, std::string* path, std::string* error
 // The editor's own setting test-heading (0..359, default 90): the way the player faces
 // in test play, in degrees counter-clockwise from east.
 int platform_test_heading();
+// The setting field-names (default on): the panels show what references refer to.
+bool platform_field_names();
+// A switch's value: 1 for on, yes, true or 1; 0 for off, no, false or 0; else -1.
+int platform_switch_value(const std::string& value);
 void platform_close();
 bool platform_headless();                       // opened without a window
 uint8_t* platform_pixels();                     // 640 x 480 colour indices

@@ -1,7 +1,9 @@
 // The editor's input script: parsed whole at start, applied one event per idle wait.
 #include "script.h"
 
+#include "backups.h"
 #include "platform.h"
+#include "test_play.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -190,7 +192,12 @@ bool parse_line(const std::string& raw, bool first_event, int* buttons, std::str
 // A screenshot the script asked for could not be written: the run ends with code 1.
 bool ShotFailed = false;
 
+// The events are used up: the editor ends as after Alt+X with nothing saved, wherever it
+// was waiting, and like any normal end it ends an engine it opened and removes its
+// recovery copy.
 void end_editor() {
+    test_play_end();
+    recovery_remove();
     platform_close();
     std::exit(script_exit_code());
 }

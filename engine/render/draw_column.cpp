@@ -94,6 +94,29 @@ static int64_t floor_div(int64_t a, int64_t b) {
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+// The reciprocal of the shade distance last seen, kept while the distance stays.
+static Fixed KeptShadeDistance = 0;
+static uint64_t ShadeReciprocal = 0;
+
+int32_t depth_shade_level(const Effect* effect, Fixed depth) {
+    const Fixed distance = eye_shade_distance();
+    if ((effect != nullptr && (effect->Flags & EFFECT_FADING) != 0) || distance <= 1 || depth < 0)
+        return shade_level(effect, depth);
+    // For depth >= 0 and distance > 0, shade_level's fixed_int(fixed_div(depth, distance))
+    // is depth / distance rounded down (or more than 15 where the quotient saturates). For
+    // 32-bit n and d > 1, n / d rounded down is the upper 64 bits of n * m, m = 2^64 / d
+    // rounded up, exactly: one multiply where the division took some twenty cycles.
+    if (distance != KeptShadeDistance) {
+        KeptShadeDistance = distance;
+        ShadeReciprocal = UINT64_MAX / static_cast<uint64_t>(distance) + 1;
+    }
+    const uint64_t n = static_cast<uint32_t>(depth);
+    const uint64_t low = (ShadeReciprocal & 0xFFFFFFFFu) * n;
+    const uint64_t high = (ShadeReciprocal >> 32) * n;
+    const uint64_t level = (high + (low >> 32)) >> 32;
+    return level > 15 ? 15 : static_cast<int32_t>(level);
+}
+
 void draw_column(int16_t x, VDraw* R) {
     int32_t top = R->SpanTop;
     int32_t bottom = R->SpanBottom;
@@ -105,7 +128,7 @@ void draw_column(int16_t x, VDraw* R) {
     const int32_t columns = texture->Header.Height; // stored columns
     if (texels <= 0 || columns <= 0 || texture->Header.Frames == 0) return;
 
-    const uint8_t* shade = shade_table(shade_level(R->Effect, R->Depth));
+    const uint8_t* shade = shade_table(depth_shade_level(R->Effect, R->Depth));
 
     int32_t u;
     Fixed vstart, dv;

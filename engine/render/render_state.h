@@ -225,6 +225,10 @@ inline int32_t shade_level(const Effect* effect, Fixed depth) {
     return level;
 }
 
+// The same level, by a multiply where the effect does not fade and the eye's shade
+// distance is above 1 (the form of the column drawer, which takes one every column).
+int32_t depth_shade_level(const Effect* effect, Fixed depth);
+
 inline const uint8_t* shade_table(int32_t level) {
     return PaletteBlock + 768 + 256 * level;
 }

@@ -46,6 +46,7 @@ void EditorTest::SetUp() {
     install_script();
     Starved = 0;
     ShowGrid = false;
+    ShowNames = false;
     QuitRequested = false;
     editor_init();
     history_reset();

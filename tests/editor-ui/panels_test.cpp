@@ -8,6 +8,9 @@
 #include "model.h"
 #include "panels.h"
 
+#include <cstdio>
+#include <cstring>
+
 class Panels : public EditorTest {
   protected:
     void SetUp() override {
@@ -356,6 +359,115 @@ TEST_F(Panels, FloorEffectAndObjectLayouts) {
         EXPECT_TRUE(value_at(550, 135 + 15 * i, i > 0)) << object_labels[i];
     }
     EXPECT_TRUE(text_at(552, 138, "    2", BLACK, LIGHT_GREY));
+}
+
+// With the names on, a reference's index stands in a short box after the longest label
+// and what it refers to follows; the plain values stay at their places, and a click still
+// edits the index, the name following it.
+TEST_F(Panels, NamesBesideTheNumbers) {
+    ShowNames = true;
+    std::snprintf(Textures[0].Name, NAME_SIZE, "BRICK.TEX");
+    std::snprintf(Textures[1].Name, NAME_SIZE, "TILES.TEX");
+    std::snprintf(Textures[2].Name, NAME_SIZE, "STONEWAL.TEX");
+    Floors[1].Height = 128;
+    Floors[1].Texture = 0;
+    Effects[0].Flags = EFFECT_BOTMOVE;
+    WallTemplate.Texture = 2;
+    WallTemplate.Effect = 0;
+    WallTemplate.TopFloor = 1;
+    WallTemplate.BotFloor = NONE;
+    append_wall(0, 2);
+    select(MODE_WALLS);
+    // Index boxes at 505 (after "Top Floor"), names at 529, 11 characters to 617: the
+    // 12-character name and the floor's loses its extension.
+    struct Row {
+        const char *Label, *Index, *Name;
+        bool Editable;
+    };
+    const Row rows[] = {
+        {"Point #1", " 0", "(4096,4096)", false}, {"Point #2", " 2", "(4224,4224)", false},
+        {"Texture", " 2", "STONEWAL", true},      {"Effect", " 0", "BotMove", true},
+        {"Top Floor", " 1", "128 BRICK", true},   {"Bot Floor", "-1", "none", true},
+    };
+    for (int i = 0; i < 6; i++) {
+        const Row& r = rows[i];
+        const int y = 135 + 15 * i;
+        EXPECT_TRUE(text_at(430, y + 3, r.Label, BLACK, LIGHT_GREY)) << r.Label;
+        EXPECT_TRUE(text_at(507, y + 3, r.Index, BLACK, LIGHT_GREY)) << r.Label;
+        EXPECT_TRUE(r.Editable ? bevel_at(505, y, 525, y + 13, BLACK, WHITE)
+                               : bevel_at(505, y, 525, y + 13, LIGHT_GREY, LIGHT_GREY))
+            << r.Label;
+        EXPECT_TRUE(text_at(529, y + 3, r.Name, BLACK, LIGHT_GREY)) << r.Label;
+        const int end = 529 + 8 * int(std::strlen(r.Name));
+        EXPECT_TRUE(filled(end, y, 619, y + 13, LIGHT_GREY)) << r.Label;
+    }
+    // Top comes from its floor (flat), Bot is the wall's own: both at the value column.
+    EXPECT_TRUE(bevel_at(550, 225, 594, 238, LIGHT_GREY, LIGHT_GREY));
+    EXPECT_TRUE(bevel_at(550, 240, 594, 253, BLACK, WHITE));
+    EXPECT_TRUE(text_at(430, 288, "Visible", BLACK, LIGHT_GREY));
+    EXPECT_TRUE(bevel_at(580, 285, 594, 299, WHITE, BLACK));
+
+    // The texture row's click edits the index as before; the new name replaces the old.
+    click(450, 170,
+          "key CtrlBackspace\ntype 1\nkey Enter\nkey Enter\nkey Enter\nkey Enter"
+          "\nkey Enter");
+    EXPECT_EQ(Walls[0].Texture, 1);
+    EXPECT_EQ(Textures[1].Uses, 1);
+    EXPECT_TRUE(text_at(529, 168, "TILES.TEX", BLACK, LIGHT_GREY));
+    EXPECT_TRUE(filled(529 + 72, 165, 619, 178, LIGHT_GREY));
+    // A reference past its table (a damaged state) shows none, as -1 does.
+    Walls[0].TopFloor = 9;
+    draw_panel();
+    EXPECT_TRUE(text_at(507, 198, " 9", BLACK, LIGHT_GREY));
+    EXPECT_TRUE(text_at(529, 198, "none", BLACK, LIGHT_GREY));
+
+    // Floors and objects: after "Texture", 13 characters, the whole 8.3 name.
+    Floors[0].Texture = 2;
+    select(MODE_FLOORS);
+    EXPECT_TRUE(text_at(491, 138, " 2", BLACK, LIGHT_GREY));
+    EXPECT_TRUE(text_at(513, 138, "STONEWAL.TEX", BLACK, LIGHT_GREY));
+    EXPECT_TRUE(text_at(513, 153, "none", BLACK, LIGHT_GREY));
+    EXPECT_TRUE(bevel_at(550, 165, 594, 178, BLACK, WHITE)); // Height
+    ObjectTemplate.Texture = 0;
+    append_object(1);
+    select(MODE_OBJECTS);
+    EXPECT_TRUE(text_at(491, 138, " 1", BLACK, LIGHT_GREY));
+    EXPECT_TRUE(text_at(513, 138, "(4224,4096)", BLACK, LIGHT_GREY));
+    EXPECT_TRUE(text_at(513, 183, "BRICK.TEX", BLACK, LIGHT_GREY));
+}
+
+TEST_F(Panels, ReferenceNamesFitTheirRoom) {
+    std::snprintf(Textures[2].Name, NAME_SIZE, "STONEWAL.TEX");
+    Floors[3].Height = -1024;
+    Floors[3].Texture = 2;
+    Effects[0].Flags = EFFECT_TEXMOVE | EFFECT_FADING;
+    append_effect();
+    struct Case {
+        RecordKind Kind;
+        int16_t Ref;
+        int Room;
+        const char* Want;
+    } cases[] = {
+        {KIND_TEXTURE, 2, 12, "STONEWAL.TEX"},
+        {KIND_TEXTURE, 2, 11, "STONEWAL"},
+        {KIND_TEXTURE, 2, 5, "STON>"},
+        {KIND_TEXTURE, 2, 0, ""},
+        {KIND_TEXTURE, 3, 12, "none"},
+        {KIND_TEXTURE, -1, 12, "none"},
+        {KIND_FLOOR, 3, 11, "-1024 STON>"},
+        {KIND_FLOOR, 0, 11, "0"},
+        {KIND_FLOOR, 3, 20, "-1024 STONEWAL.TEX"},
+        {KIND_POINT, 1, 11, "(4224,4096)"},
+        {KIND_POINT, 3, 11, "none"},
+        {KIND_EFFECT, 0, 14, "TexMove+Fading"},
+        {KIND_EFFECT, 0, 11, "TexMove+Fa>"},
+        {KIND_EFFECT, 1, 11, "still"},
+    };
+    for (const Case& c : cases) {
+        char out[40];
+        reference_name(c.Kind, c.Ref, c.Room, out, sizeof out);
+        EXPECT_STREQ(out, c.Want) << int(c.Kind) << " " << c.Ref << " room " << c.Room;
+    }
 }
 
 namespace {

@@ -153,6 +153,7 @@ TEST(Program, ConfigFile) {
     EXPECT_NE(slurp(user).find("\nscale = sharp\n"), std::string::npos);
     EXPECT_NE(slurp(user).find("\nshot-dir = .\n"), std::string::npos);
     EXPECT_NE(slurp(user).find("\ntest-heading = 90\n"), std::string::npos);
+    EXPECT_NE(slurp(user).find("\nfield-names = on\n"), std::string::npos);
     Outcome again = zonedit(dir, {"--write-config"}, {xdg});
     EXPECT_EQ(again.Status, 1);
     EXPECT_EQ(again.Err, "zonedit: " + user + " exists (--force replaces it)\n");
@@ -248,6 +249,75 @@ TEST(Program, TestPlayRunsTheEngineOnTheZoneInMemory) {
     }
 }
 
+// The names beside the numbers in a scripted run's screenshot: only when asked, whatever
+// the config says (scripted screens stay as they were); a missing record reads "none".
+TEST(Program, FieldNamesInAScriptedShot) {
+    Scratch dir_scratch("names");
+    const std::string& dir = dir_scratch.Dir;
+    auto text_in = [](const Picture& p, int x, int y, const std::string& text) {
+        for (size_t i = 0; i < text.size(); i++) {
+            const uint8_t* glyph = host_font_glyph(uint8_t(text[i]));
+            for (int r = 0; r < 8; r++)
+                for (int c = 0; c < 8; c++) {
+                    const uint8_t want = (glyph[r] & (0x80 >> c)) ? 0 : 7; // black on grey
+                    if (p.Indices[(y + r) * 640 + x + 8 * int(i) + c] != want) return false;
+                }
+        }
+        return true;
+    };
+    // Texture 0 TILES.TEX; floor 0 takes it (a.png), then none (b.png).
+    std::ofstream(dir + "/in.txt") << "key 2\nkey Enter\nkey CtrlBackspace\ntype TILES.TEX\n"
+                                      "key Enter\nkey 4\nkey Enter\nclick 500 140\n"
+                                      "key CtrlBackspace\ntype 0\nkey Enter\nkey Escape\n"
+                                      "key Escape\nmove 600 470\nshot a.png\nclick 500 140\n"
+                                      "key CtrlBackspace\ntype -1\nkey Enter\nkey Escape\n"
+                                      "key Escape\nmove 600 470\nshot b.png\nkey s\n"
+                                      "key CtrlBackspace\ntype n\nkey Enter\n";
+    std::ofstream(dir + "/zonedit.cfg") << "field-names = on\n";
+    Outcome plain = zonedit(dir, {"--headless", "--script", "in.txt"});
+    ASSERT_EQ(plain.Status, 0) << plain.Err;
+    Picture a_plain, b_plain, a, b;
+    ASSERT_TRUE(load(dir + "/a.png", &a_plain));
+    ASSERT_TRUE(load(dir + "/b.png", &b_plain));
+    EXPECT_TRUE(text_in(a_plain, 552, 138, "    0"));
+    EXPECT_TRUE(text_in(a_plain, 442, 138, "Texture"));
+    const std::string saved = slurp(dir + "/N.ZON");
+    ASSERT_FALSE(saved.empty());
+    std::filesystem::remove(dir + "/N.ZON");
+    std::filesystem::remove(dir + "/zonedit.cfg");
+    Outcome off = zonedit(dir, {"--headless", "--field-names", "off", "--script", "in.txt"});
+    ASSERT_EQ(off.Status, 0) << off.Err;
+    ASSERT_TRUE(load(dir + "/a.png", &a));
+    EXPECT_EQ(a.Indices, a_plain.Indices);
+
+    std::filesystem::remove(dir + "/N.ZON");
+    Outcome on = zonedit(dir, {"--headless", "--field-names", "on", "--script", "in.txt"});
+    ASSERT_EQ(on.Status, 0) << on.Err;
+    ASSERT_TRUE(load(dir + "/a.png", &a));
+    ASSERT_TRUE(load(dir + "/b.png", &b));
+    EXPECT_EQ(slurp(dir + "/N.ZON"), saved);
+    EXPECT_TRUE(text_in(a, 430, 138, "Texture"));
+    EXPECT_TRUE(text_in(a, 491, 138, " 0"));
+    EXPECT_TRUE(text_in(a, 513, 138, "TILES.TEX"));
+    EXPECT_TRUE(text_in(b, 491, 138, "-1"));
+    EXPECT_TRUE(text_in(b, 513, 138, "none "));
+    EXPECT_TRUE(text_in(b, 513, 153, "none")); // the effect, never set
+    // Only the panel differs, and the saved zone does not depend on it.
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++)
+            if (x < 420 || x > 625 || y < 105 || y > 415) {
+                ASSERT_EQ(a.Indices[y * 640 + x], a_plain.Indices[y * 640 + x]) << x << "," << y;
+            }
+
+    Outcome bad = zonedit(dir, {"--headless", "--field-names", "maybe"});
+    EXPECT_EQ(bad.Status, 1);
+    EXPECT_NE(bad.Err.find("--field-names needs on or off"), std::string::npos);
+    std::ofstream(dir + "/zonedit.cfg") << "field-names = maybe\n";
+    bad = zonedit(dir, {"--headless", "--script", "in.txt"});
+    EXPECT_EQ(bad.Status, 1);
+    EXPECT_EQ(bad.Err, "zonedit: zonedit.cfg:1: field-names needs on or off, not 'maybe'\n");
+}
+
 TEST(Program, ExitCodes) {
     Scratch dir_scratch("exit");
     const std::string& dir = dir_scratch.Dir;
@@ -265,6 +335,16 @@ TEST(Program, ExitCodes) {
     Outcome lost = headless(dir, "shot no/such/dir/lost.png\nkey 3\n");
     EXPECT_EQ(lost.Status, 1);
     EXPECT_EQ(lost.Err, "zonedit: cannot write screenshot no/such/dir/lost.png\n");
+    // A script whose events run out is a normal end, also inside a prompt: the recovery
+    // copy written after 20 changes goes (it used to be left, and offered at the next start).
+    std::string changes = "key 3\n";
+    for (int i = 0; i < 24; i++) changes += "click " + std::to_string(50 + 12 * i) + " 100\n";
+    for (const char* ending : {"", "key s\nkey CtrlBackspace\ntype x\n"}) {
+        Outcome r = headless(dir, changes + ending);
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/NONAME.REC")) << ending;
+        std::filesystem::remove(dir + "/NONAME.REC");
+    }
     Outcome plain = zonedit(dir, {"--headless"}); // nothing can happen: ends at once
     EXPECT_EQ(plain.Status, 0);
     // Without a display the window cannot open: one line, exit code 1.

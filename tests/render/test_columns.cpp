@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "fixture.h"
 
@@ -125,6 +126,41 @@ TEST(ColumnPass, ShadeLevels) {
         draw_placed();
         EXPECT_EQ(pix(160, 100), 1 + 16 * c.level) << c.depth << " " << c.fade;
     }
+}
+
+// The column drawer's level by a multiply is shade_level's by a division, at the borders
+// of every level, where the quotient saturates, at the ends of the 32-bit range and at
+// distances where only the division applies (1 and below).
+TEST(ColumnPass, ShadeLevelByMultiplyIsTheDivisions) {
+    const Fixed distances[] = {
+        -F(3),     0,       1,      2,         3,         7,          0xFFFF,
+        FIXED_ONE, 0x10001, F(160), F(64) + 5, 123456789, 0x40000000, INT32_MAX - 1,
+        INT32_MAX};
+    int compared = 0;
+    for (Fixed distance : distances) {
+        ThePlayer.ShadeDistance = distance;
+        std::vector<int64_t> depths = {0,      1,     -1, INT32_MAX, INT32_MIN, INT32_MAX - 1,
+                                       0x7FFF, 0x8000};
+        for (int64_t k = 1; k <= 17; ++k)
+            for (int64_t d : {k * distance - 1, k * distance, k * distance + 1})
+                if (d >= INT32_MIN && d <= INT32_MAX) depths.push_back(d);
+        for (int64_t depth : depths) {
+            const Fixed f = static_cast<Fixed>(depth);
+            ASSERT_EQ(depth_shade_level(nullptr, f), shade_level(nullptr, f))
+                << distance << " " << f;
+            ++compared;
+        }
+    }
+    // Twice in turn: the kept reciprocal follows the distance.
+    ThePlayer.ShadeDistance = F(160);
+    EXPECT_EQ(depth_shade_level(nullptr, F(800)), 5);
+    ThePlayer.ShadeDistance = F(64);
+    EXPECT_EQ(depth_shade_level(nullptr, F(800)), 12);
+    Effect fading{};
+    fading.Flags = EFFECT_FADING;
+    fading.FadeValue = F(3);
+    EXPECT_EQ(depth_shade_level(&fading, F(800)), 3);
+    EXPECT_GT(compared, 500);
 }
 
 TEST(ColumnPass, WallTextureRowsAndRepeat) {
