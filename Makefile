@@ -111,7 +111,7 @@ bench-window: build
 # `make package` makes a .deb of the same in build/package/ (for /usr).
 PREFIX ?= /usr/local
 install: build
-	cmake --install build --prefix $(PREFIX)
+	cmake --install build --prefix "$(PREFIX)"
 
 package: build
 	cd build && cpack --config CPackConfig.cmake

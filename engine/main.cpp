@@ -246,6 +246,14 @@ int main(int argc, char** argv) {
         } else if (option == "--version") {
             std::puts("korvane " KORVANE_VERSION);
             return 0;
+        } else if (option.empty() || option[0] != '-') {
+            // A zone file given as zonedit takes one, say.
+            usage_error("'" + option + "' is no option (a zone is named with --zone FILE)");
+        } else if (size_t equals = option.find('='); equals != std::string::npos) {
+            usage_error("unknown option '" + option +
+                        "' (an option's value follows it as a "
+                        "word of its own: " +
+                        option.substr(0, equals) + " " + option.substr(equals + 1) + ")");
         } else {
             usage_error("unknown option '" + option + "'");
         }

@@ -1,6 +1,7 @@
 // Menu bar, menu commands and the key table, driven through the main loop.
 #include "fixture.h"
 
+#include "backups.h"
 #include "history.h"
 #include "input.h"
 #include "main_loop.h"
@@ -419,6 +420,58 @@ TEST_F(NoLostWork, SavingOverAnotherFileAsksAndKeepsABackup) {
     EXPECT_EQ(bytes_of("OTHER.BAK"), "someone else's");
     EXPECT_EQ(bytes_of("OTHER.ZON"), bytes_of("ROOM.ZON"));
     EXPECT_STREQ(ZoneName, "OTHER.ZON");
+}
+
+TEST_F(NoLostWork, TheRecoveryCopyFollowsTheChangesAndIsOfferedAtTheNextStart) {
+    EXPECT_FALSE(recovery_offer()); // none here; the first copy is due in 30 seconds
+    // Points added one a change, in rows 16 pixels apart.
+    int added = 0;
+    auto add_points = [&](int n) {
+        std::string clicks = "key 3";
+        for (int i = 0; i < n; i++, added++)
+            clicks += "\nclick " + std::to_string(50 + 16 * (added % 20)) + " " +
+                      std::to_string(100 + 16 * (added / 20));
+        run(clicks);
+    };
+    add_points(RECOVERY_CHANGES - 1);
+    EXPECT_FALSE(std::filesystem::exists("NONAME.REC"));
+    add_points(1);
+    EXPECT_EQ(PointCount, RECOVERY_CHANGES);
+    ASSERT_TRUE(std::filesystem::exists("NONAME.REC"));
+    EXPECT_EQ(bytes_of("NONAME.REC"), zone_bytes());
+    // A save: the zone is its file again, and the copy goes.
+    run("key s\nkey CtrlBackspace\ntype room\nkey Enter");
+    EXPECT_FALSE(std::filesystem::exists("NONAME.REC"));
+    EXPECT_FALSE(std::filesystem::exists("ROOM.REC"));
+    const std::string saved = bytes_of("ROOM.ZON");
+    add_points(RECOVERY_CHANGES);
+    ASSERT_TRUE(std::filesystem::exists("ROOM.REC"));
+    const std::string unsaved = zone_bytes();
+    EXPECT_EQ(bytes_of("ROOM.REC"), unsaved);
+
+    // The editor stopped without ending normally (a crash, a killed window); it starts
+    // again. Escape keeps the copy for later, N throws it away, Y takes it.
+    struct Case {
+        const char* Answer;
+        bool Restored, Kept;
+    } cases[] = {{"key Escape", false, true}, {"key y", true, true}, {"key n", false, false}};
+    for (const Case& c : cases) {
+        editor_init();
+        history_reset();
+        script(c.Answer);
+        EXPECT_EQ(recovery_offer(), c.Restored) << c.Answer;
+        EXPECT_EQ(std::filesystem::exists("ROOM.REC"), c.Kept) << c.Answer;
+        if (c.Restored) {
+            EXPECT_STREQ(ZoneName, "ROOM.ZON");
+            EXPECT_EQ(zone_bytes(), unsaved);
+            EXPECT_TRUE(zone_changed()) << "compared with ROOM.ZON as saved";
+            draw_title(); // as the start-up does after the offer
+            EXPECT_TRUE(title_is("Zone Editor 2.5 - (ROOM.ZON) *"));
+        } else {
+            EXPECT_EQ(PointCount, 0) << c.Answer;
+        }
+    }
+    EXPECT_EQ(bytes_of("ROOM.ZON"), saved); // the user's file was never touched
 }
 
 // ---- work on the map ----------------------------------------------------------------------

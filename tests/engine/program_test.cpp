@@ -246,6 +246,11 @@ TEST_F(Program, RefusesBadCommandLinesAndScripts) {
         {"--headless --hires 5", "korvane: --hires needs a whole number from 1 to 4, not '5'" TRY},
         {"--headless --wide 5:4", "korvane: --wide needs 4:3, 16:10, 16:9 or 21:9, not '5:4'" TRY},
         {"--bogus", "korvane: unknown option '--bogus'" TRY},
+        {"--headless KORVANE.ZON",
+         "korvane: 'KORVANE.ZON' is no option (a zone is named with --zone FILE)" TRY},
+        {"--headless --frames=3",
+         "korvane: unknown option '--frames=3' (an option's value follows it as a word of its "
+         "own: --frames 3)" TRY},
         {"--headless --scale big",
          "korvane: --scale needs nearest, integer or sharp, not 'big'" TRY},
         {"--headless --shot-scale 9",

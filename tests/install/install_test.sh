@@ -8,7 +8,7 @@ build=$(cd "$1" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvane-install.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT INT TERM HUP
 fail() { echo "FAIL: $*"; exit 1; }
-prefix=$work/prefix
+prefix="$work/pre fix" # a space in it, as in many a home directory
 XDG_CONFIG_HOME=$work/config
 export XDG_CONFIG_HOME
 unset DISPLAY WAYLAND_DISPLAY

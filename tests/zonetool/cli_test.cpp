@@ -55,6 +55,11 @@ TEST_F(Cli, HelpVersionAndBadCommands) {
     EXPECT_EQ(help.Code, 0);
     EXPECT_NE(help.Out.find("Usage: zonetool COMMAND"), std::string::npos);
     EXPECT_NE(help.Out.find("check FILE [--dir DIR]"), std::string::npos);
+    for (const char* asked : {"build --help", "check KORVANE.ZON --help", "dump --help"}) {
+        Result again = run(asked);
+        EXPECT_EQ(again.Code, 0) << asked;
+        EXPECT_EQ(again.Out, help.Out) << asked;
+    }
     Result version = run("--version");
     EXPECT_EQ(version.Code, 0);
     EXPECT_EQ(version.Out.rfind("zonetool ", 0), 0u);

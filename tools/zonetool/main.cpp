@@ -237,6 +237,12 @@ int main(int argc, char** argv) {
         std::printf("zonetool %s\n", ZONETOOL_VERSION);
         return 0;
     }
+    // "zonetool build --help" asks for the same text.
+    if ((command == "dump" || command == "build" || command == "check") &&
+        std::find(args.begin(), args.end(), "--help") != args.end()) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
     if (command == "dump") return command_dump(args);
     if (command == "build") return command_build(args);
     if (command == "check") return command_check(args);
