@@ -10,44 +10,15 @@
 // per drawn pixel to 1x's. The targets (docs/engine.md): 4x within 1.2 x of 1x, and every
 // screen within 1.5 x of its baseline.
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
 
 #include "fixture.h"
+#include "scene_loop.h"
 
 namespace {
-
-struct Pose {
-    int32_t X, Y;
-    int16_t Heading, Look, Horizon;
-};
-
-// Around a closed loop of waypoints, facing where it goes, glancing left and right and up
-// and down now and then (the walk of the renderer benchmark).
-std::vector<Pose> make_walk(int frames) {
-    const double loop[][2] = {{100, 256},   {430, 256},  {600, 256},  {800, 150},  {900, 0},
-                              {1200, -100}, {1400, 150}, {1300, 500}, {1000, 600}, {700, 640},
-                              {600, 400},   {560, 256},  {300, 400},  {100, 100}};
-    const int n = sizeof loop / sizeof loop[0];
-    std::vector<Pose> walk;
-    for (int f = 0; f < frames; ++f) {
-        double t = static_cast<double>(f) * n / frames;
-        int i = static_cast<int>(t) % n;
-        double s = t - std::floor(t);
-        const double* a = loop[i];
-        const double* b = loop[(i + 1) % n];
-        double heading = std::atan2(b[1] - a[1], b[0] - a[0]) * 180 / M_PI;
-        walk.push_back({static_cast<int32_t>(std::lround(a[0] + (b[0] - a[0]) * s)),
-                        static_cast<int32_t>(std::lround(a[1] + (b[1] - a[1]) * s)),
-                        static_cast<int16_t>(std::lround(heading)),
-                        static_cast<int16_t>(std::lround(25 * std::sin(f * 0.013))),
-                        static_cast<int16_t>(100 + std::lround(30 * std::sin(f * 0.007)))});
-    }
-    return walk;
-}
 
 double cpu_ns() {
     timespec t{};
@@ -74,10 +45,10 @@ struct Result {
 Scene TheScene;
 
 // The walk at the current screen: processor time and pixels drawn.
-void walk_once(const std::vector<Pose>& walk, double* ns, RenderCounts* work) {
+void walk_once(const std::vector<ScenePose>& walk, double* ns, RenderCounts* work) {
     const RenderCounts before = DrawnCounts;
     double start = cpu_ns();
-    for (const Pose& p : walk) {
+    for (const ScenePose& p : walk) {
         set_player(p.X, p.Y, 64, p.Heading, p.Look, p.Horizon);
         Effects[TheScene.yard_effect].OffsetU += 5461; // the moving floor
         draw_frame();
@@ -132,7 +103,7 @@ double baseline_once(const RenderCounts& work, int frames) {
     return cpu_ns() - start;
 }
 
-Result measure(const ScreenMode& screen, const std::vector<Pose>& walk, int repetitions) {
+Result measure(const ScreenMode& screen, const std::vector<ScenePose>& walk, int repetitions) {
     render_test_screen(screen.Scale, screen.BaseWidth);
     clear_frame();
     std::vector<double> renderer, baseline;
@@ -163,7 +134,7 @@ int main(int argc, char** argv) {
     ZoneBuilder z;
     TheScene = build_scene(z);
     z.install();
-    const std::vector<Pose> walk = make_walk(frames);
+    const std::vector<ScenePose> walk = scene_loop(frames);
     const ScreenMode screens[] = {
         {1, 320, "1x 4:3 (320 x 200)"},   {2, 320, "2x 4:3 (640 x 400)"},
         {4, 320, "4x 4:3 (1280 x 800)"},  {1, 560, "1x 21:9 (560 x 200)"},

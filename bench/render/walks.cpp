@@ -16,6 +16,7 @@
 #include "engine.h"
 #include "fixture.h"
 #include "platform/platform.h"
+#include "scene_loop.h"
 #include "script.h"
 #include "session.h"
 #include "smooth.h"
@@ -24,9 +25,7 @@
 namespace {
 
 WorldGlobals save_globals() {
-    return {Screen,       RaySlopes, Textures,   TextureCount, Points,    PointCount, Effects,
-            EffectCount,  Floors,    FloorCount, Walls,        WallCount, Objects,    ObjectCount,
-            PaletteBlock, SinCos,    Pix,        VDraws,       VLines,    HLines};
+    return {Screen, RaySlopes, world_arrays(), SinCos, Pix, VDraws, VLines, HLines};
 }
 
 template <class T> void keep(std::vector<T>* into, const T* from, int16_t count) {
@@ -124,33 +123,6 @@ void check_replay(const Walk& walk) {
 // The scene's walk, as the benchmark has always walked it.
 constexpr int SCENE_FRAMES = 3000;
 
-struct Pose {
-    int32_t x, y;
-    int16_t heading, look, horizon;
-};
-
-std::vector<Pose> scene_poses() {
-    const double loop[][2] = {{100, 256},   {430, 256},  {600, 256},  {800, 150},  {900, 0},
-                              {1200, -100}, {1400, 150}, {1300, 500}, {1000, 600}, {700, 640},
-                              {600, 400},   {560, 256},  {300, 400},  {100, 100}};
-    const int n = sizeof loop / sizeof loop[0];
-    std::vector<Pose> walk;
-    for (int f = 0; f < SCENE_FRAMES; ++f) {
-        double t = static_cast<double>(f) * n / SCENE_FRAMES;
-        int i = static_cast<int>(t) % n;
-        double s = t - std::floor(t);
-        const double* a = loop[i];
-        const double* b = loop[(i + 1) % n];
-        double x = a[0] + (b[0] - a[0]) * s, y = a[1] + (b[1] - a[1]) * s;
-        double heading = std::atan2(b[1] - a[1], b[0] - a[0]) * 180 / M_PI;
-        int16_t look = static_cast<int16_t>(std::lround(25 * std::sin(f * 0.013)));
-        int16_t horizon = static_cast<int16_t>(100 + std::lround(30 * std::sin(f * 0.007)));
-        walk.push_back({static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y)),
-                        static_cast<int16_t>(std::lround(heading)), look, horizon});
-    }
-    return walk;
-}
-
 // The checksums the frame corpus holds for a walk: the `PASS CRC` lines of NAME.crc.
 std::vector<uint32_t> corpus_crcs(const std::string& file) {
     std::ifstream in(file);
@@ -184,19 +156,7 @@ void walk_install(const Walk& walk) {
     const WorldGlobals& g = walk.World;
     Screen = g.Screen;
     RaySlopes = g.RaySlopes;
-    Textures = g.Textures;
-    TextureCount = g.TextureCount;
-    Points = g.Points;
-    PointCount = g.PointCount;
-    Effects = g.Effects;
-    EffectCount = g.EffectCount;
-    Floors = g.Floors;
-    FloorCount = g.FloorCount;
-    Walls = g.Walls;
-    WallCount = g.WallCount;
-    Objects = g.Objects;
-    ObjectCount = g.ObjectCount;
-    PaletteBlock = g.PaletteBlock;
+    world_set_arrays(g.Arrays);
     SinCos = g.SinCos;
     Pix = g.Pix;
     VDraws = g.VDraws;
@@ -257,8 +217,8 @@ Walk& scene_walk() {
     smooth_allocate();
     clear_frame();
     walk.World = save_globals();
-    for (const Pose& p : scene_poses()) {
-        set_player(p.x, p.y, 64, p.heading, p.look, p.horizon);
+    for (const ScenePose& p : scene_loop(SCENE_FRAMES)) {
+        set_player(p.X, p.Y, 64, p.Heading, p.Look, p.Horizon);
         Effects[scene.yard_effect].OffsetU += 5461; // the moving floor
         record_frame(&walk);
     }

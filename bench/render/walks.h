@@ -10,6 +10,7 @@
 #include "core/screen.h"
 #include "render/render_state.h"
 #include "world/world.h"
+#include "world/world_swap.h"
 
 // The state of the world that a frame changes (animation, the push out of walls, the
 // floor under the player), as it was before the frame.
@@ -26,19 +27,7 @@ struct FrameState {
 struct WorldGlobals {
     ScreenGeometry Screen;
     Fixed* RaySlopes;
-    Texture* Textures;
-    int16_t TextureCount;
-    Point* Points;
-    int16_t PointCount;
-    Effect* Effects;
-    int16_t EffectCount;
-    Floor* Floors;
-    int16_t FloorCount;
-    Wall* Walls;
-    int16_t WallCount;
-    Object* Objects;
-    int16_t ObjectCount;
-    uint8_t* PaletteBlock;
+    WorldArrays Arrays; // the zone's records, their counts and the palette block
     Fixed* SinCos;
     uint8_t* Pix;
     VDraw* VDraws;

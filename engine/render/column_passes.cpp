@@ -84,7 +84,7 @@ void first_column_pass(int16_t x) {
                         solid &&
                         (flags & (WALL_TOPEDGE | WALL_SKYWALL | WALL_BOTEDGE | VDRAW_SKY)) != 0;
                     if ((x == R->FirstColumn && (flags & VDRAW_OBJECT) == 0) || closes)
-                        update_plane_runs(x, nullptr, R->SpanTop, R->SpanBottom, nullptr);
+                        close_plane_runs(x, R->SpanTop, R->SpanBottom);
                 } else if (masked) {
                     set_entry(R, x, 0, 0);
                 }
@@ -99,7 +99,7 @@ void first_column_pass(int16_t x) {
                         SkyRecord.SpanTop = T;
                         SkyRecord.SpanBottom = top;
                         draw_column(x, &SkyRecord);
-                        update_plane_runs(x, nullptr, T, top, nullptr);
+                        close_plane_runs(x, T, top);
                     } else {
                         update_plane_runs(x, R->SourceWall->TopFloor, T, top, &R->CeilingRange);
                     }

@@ -15,22 +15,13 @@ static Floor* run_floor(int32_t row) {
     return index < 0 ? nullptr : Floors + index;
 }
 
-// Sets of rows, a bit a row: most rows of a range need nothing done in a column (their
-// runs go on), and a set finds the few that do without looking at every row. Room for
-// the rows of the largest screen; the screen's own rows use the first words.
-constexpr int32_t ROW_WORDS = (SCREEN_BASE_HEIGHT * SCREEN_SCALE_MAX + 63) / 64;
-struct RowSet {
-    uint64_t Words[ROW_WORDS];
-};
-
 // Empties the words of the screen's rows.
 static void clear_rows(RowSet* set) {
     const int32_t words = (Screen.Height + 63) / 64;
     for (int32_t w = 0; w < words; ++w) set->Words[w] = 0;
 }
 
-// The rows with an open run: a row's bit is set exactly while its RunFloor is a plane.
-static RowSet OpenRows;
+RowSet OpenRows;
 // The rows a record's range held in column HeldColumn. Ranges of one column never
 // overlap, so a row held in this column belongs to a nearer record than any whose range
 // is still to come.

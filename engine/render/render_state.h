@@ -124,6 +124,37 @@ void lists_reset();
 
 void draw_column(int16_t column, VDraw* record);
 void update_plane_runs(int16_t column, Floor* plane, int16_t y1, int16_t y2, RowRange* range);
+
+// Sets of rows, a bit a row: most rows of a range need nothing done in a column (their
+// runs go on), and a set finds the few that do without looking at every row. Room for
+// the rows of the largest screen; the screen's own rows use the first words.
+constexpr int32_t ROW_WORDS = (SCREEN_BASE_HEIGHT * SCREEN_SCALE_MAX + 63) / 64;
+struct RowSet {
+    uint64_t Words[ROW_WORDS];
+};
+// The rows with an open run: a row's bit is set exactly while its RunFloor is a plane.
+extern RowSet OpenRows;
+
+// Whether any of rows first..end-1 (within the screen) is in the set.
+inline bool any_row(const RowSet& set, int32_t first, int32_t end) {
+    if (first < 0) first = 0;
+    if (end > Screen.Height) end = Screen.Height;
+    if (first >= end) return false;
+    const int32_t w0 = first >> 6, w1 = (end - 1) >> 6;
+    const uint64_t head = ~uint64_t{0} << (first & 63);
+    const uint64_t tail = ~uint64_t{0} >> (63 - ((end - 1) & 63));
+    if (w0 == w1) return (set.Words[w0] & head & tail) != 0;
+    uint64_t bits = (set.Words[w0] & head) | (set.Words[w1] & tail);
+    for (int32_t w = w0 + 1; w < w1; ++w) bits |= set.Words[w];
+    return bits != 0;
+}
+
+// A face begins in rows y1..y2-1 of the column: the runs open there end (as
+// update_plane_runs with no plane), looked for first without a call, since mostly there
+// are none.
+inline void close_plane_runs(int16_t column, int16_t y1, int16_t y2) {
+    if (any_row(OpenRows, y1, y2)) update_plane_runs(column, nullptr, y1, y2, nullptr);
+}
 // No run is open when a frame begins; every run still open after the last column is
 // drawn to the right edge.
 void plane_runs_begin_frame();
