@@ -91,7 +91,11 @@ int config_read_file(const std::string& path, std::string* text, std::string* er
     std::error_code code;
     std::filesystem::file_status status = std::filesystem::status(path, code);
     if (status.type() == std::filesystem::file_type::not_found) return 0;
-    if (code || status.type() != std::filesystem::file_type::regular) {
+    if (code) { // a directory on the way that cannot be entered, a loop of links
+        *error = "cannot read " + path + " (" + code.message() + ")";
+        return -1;
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
         *error = "cannot read " + path + " (not a file)";
         return -1;
     }
@@ -118,7 +122,14 @@ bool config_write_file(const std::string& path, const std::string& text, bool re
         return false;
     }
     std::filesystem::path directory = std::filesystem::path(path).parent_path();
-    if (!directory.empty()) std::filesystem::create_directories(directory, code);
+    if (!directory.empty() && !std::filesystem::is_directory(directory, code)) {
+        std::filesystem::create_directories(directory, code);
+        if (code) {
+            *error =
+                "cannot make the directory " + directory.string() + " (" + code.message() + ")";
+            return false;
+        }
+    }
     int failure = 0;
     if (!safe_write_file(path, text.data(), text.size(), &failure)) {
         *error = "cannot write " + path + " (" + std::strerror(failure) + ")";

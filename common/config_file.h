@@ -27,10 +27,12 @@ std::vector<std::string> config_search_paths(const std::string& file_name);
 std::string config_user_path(const std::string& file_name);
 
 // Reads a whole file. Returns 1 when read, 0 when there is no such file, -1 when it is
-// there but cannot be read (a directory, no permission; *error says so).
+// there but cannot be read, or cannot even be looked at (*error: "cannot read PATH (not a
+// file)", "cannot read PATH (Permission denied)").
 int config_read_file(const std::string& path, std::string* text, std::string* error);
 // Writes text as the file at path, making its directory first. Refuses (false, *error
-// "PATH exists (--force replaces it)") an existing file unless replace.
+// "PATH exists (--force replaces it)") an existing file unless replace; a directory that
+// cannot be made is named with the reason ("cannot make the directory DIR (...)").
 bool config_write_file(const std::string& path, const std::string& text, bool replace,
                        std::string* error);
 

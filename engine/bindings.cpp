@@ -8,6 +8,9 @@
 
 namespace {
 
+// How the messages of a binding describe the names of keys.
+const char* const KEY_NAMES = "as input scripts write them (Up, LAlt, Q, F5, Kp8, ...)";
+
 const KeyAction Actions[] = {
     {"forward", {0xC8, 0}, "walk forward"},
     {"back", {0xD0, 0}, "walk backward"},
@@ -97,11 +100,11 @@ int key_binding_setting(const std::string& name, const std::string& value, std::
         }
         int code = key_code_of(current);
         if (code < 0) {
-            *error = "unknown key '" + current + "'";
+            *error = std::string("needs key names ") + KEY_NAMES + ", not '" + current + "'";
             return false;
         }
         if (code == 0x58) {
-            *error = "F12 belongs to the window (screenshots)";
+            *error = "needs keys other than F12 (the window's screenshot key)";
             return false;
         }
         for (uint8_t k : keys)
@@ -122,7 +125,7 @@ int key_binding_setting(const std::string& name, const std::string& value, std::
         return -1;
     }
     if (!none && keys.empty()) {
-        *error = "needs key names (as scripts write them) or none";
+        *error = std::string("needs key names ") + KEY_NAMES + " or none";
         return -1;
     }
     key_binding(action);

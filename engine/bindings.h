@@ -21,7 +21,8 @@ const KeyAction* key_actions(int* count);
 const std::vector<uint8_t>& key_binding(int action);
 // Parses and sets the keys of the action named by a setting ("key-forward"): key names as
 // scripts write them, separated by spaces or commas, or "none". Returns 1 when set, 0
-// when name is no binding, -1 when the value is bad (*error says why).
+// when name is no binding, -1 when the value is bad (*error says why as the config files'
+// messages follow a setting's name: "needs key names ..., not 'Banana'").
 int key_binding_setting(const std::string& name, const std::string& value, std::string* error);
 // After every setting: a key bound to two actions is an error (*error names them, and
 // *action the later of the two actions whose keys were set).

@@ -9,6 +9,7 @@
 // the new zone. Refused, the new part is given back and the old world goes on as it was.
 #include "live_reload.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,10 +34,15 @@ bool Started = false;
 int32_t Reloads = 0;
 int32_t Refusals = 0;
 
-// The refusal on the screen: its lines and the steps it has left.
-constexpr int32_t MESSAGE_LINES = 4;
-constexpr int32_t MESSAGE_COLUMNS = 38;
-char MessageLines[MESSAGE_LINES][MESSAGE_COLUMNS + 1];
+// The refusal on the screen: its lines and the steps it has left. The box stands 4
+// pixels (of 320 x 200) in from the top left corner with 4 pixels around the text, and
+// keeps 4 pixels from the right edge: the lines hold as many 8-pixel characters as the
+// screen's columns at 1x leave room for (38 at 320, 68 at 560), broken between words.
+// Eighteen lines of 10 pixels would fit in the 200 rows; a refusal needs at most eight.
+constexpr int32_t MESSAGE_LEFT = 4, MESSAGE_TOP = 4, MESSAGE_PADDING = 4;
+constexpr int32_t MESSAGE_LINES = 16;
+constexpr int32_t MESSAGE_COLUMNS_MAX = (560 - 2 * MESSAGE_LEFT - 2 * MESSAGE_PADDING) / 8;
+char MessageLines[MESSAGE_LINES][MESSAGE_COLUMNS_MAX + 1];
 int32_t MessageLineCount = 0;
 char MessageText[ZONE_REFUSAL_BYTES + 64] = "";
 int32_t MessageSteps = 0;
@@ -61,22 +67,63 @@ void choose_colours() {
     }
 }
 
+// The characters a line of the box holds on this screen.
+size_t message_columns() {
+    const int32_t columns = (Screen.BaseWidth - 2 * MESSAGE_LEFT - 2 * MESSAGE_PADDING) / 8;
+    return static_cast<size_t>(std::clamp(columns, 1, MESSAGE_COLUMNS_MAX));
+}
+
 void add_line(const std::string& line) {
     if (MessageLineCount >= MESSAGE_LINES) return;
-    std::snprintf(MessageLines[MessageLineCount++], MESSAGE_COLUMNS + 1, "%s", line.c_str());
+    std::snprintf(MessageLines[MessageLineCount++], MESSAGE_COLUMNS_MAX + 1, "%s", line.c_str());
+}
+
+// One line of the reader's message as lines of the box: broken at the spaces, and a
+// word longer than a line (a long file name) begun on the line it follows and broken
+// wherever a line ends.
+void add_wrapped(const std::string& text) {
+    const size_t columns = message_columns();
+    std::string line;
+    size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(at, end - at);
+        at = end;
+        if (!line.empty() && line.size() + 1 + word.size() <= columns) {
+            line += ' ' + word;
+            continue;
+        }
+        if (!line.empty() && word.size() > columns && line.size() + 1 < columns) {
+            const size_t room = columns - line.size() - 1; // the long word begins here
+            line += ' ' + word.substr(0, room);
+            word.erase(0, room);
+        }
+        if (!line.empty()) add_line(line);
+        while (word.size() > columns) {
+            add_line(word.substr(0, columns));
+            word.erase(0, columns);
+        }
+        line = word;
+    }
+    if (!line.empty()) add_line(line);
 }
 
 // The reader's message ("\nCannot open TEX file\nNAME", "Bad zone file format!\n") as
 // lines on the screen and as one line for standard error.
 void show_refusal(const char* refusal) {
     MessageLineCount = 0;
-    add_line(std::string("Not reloaded: ") + base_name(Setup.ZoneFile));
+    add_wrapped(std::string("Not reloaded: ") + base_name(Setup.ZoneFile));
     std::string one_line;
     std::string line;
     for (const char* c = refusal;; ++c) {
         if (*c == '\n' || *c == 0) {
             if (!line.empty()) {
-                add_line(line);
+                add_wrapped(line);
                 one_line += (one_line.empty() ? "" : " ") + line;
             }
             line.clear();
@@ -99,17 +146,17 @@ void draw_message(uint8_t* screen) {
         widest = std::max(widest, std::strlen(MessageLines[i]));
     // In pixels of 320 x 200: at N each is N x N of the screen's.
     const int n = Screen.Scale, stride = Screen.Width;
-    const int left = 4, top = 4;
-    const int right = left + 8 + 8 * static_cast<int>(widest),
-              bottom = top + 6 + 10 * MessageLineCount;
+    const int left = MESSAGE_LEFT, top = MESSAGE_TOP;
+    const int right = left + 2 * MESSAGE_PADDING + 8 * static_cast<int>(widest),
+              bottom = top + MESSAGE_PADDING + 2 + 10 * MessageLineCount;
     for (int y = top * n; y < bottom * n; ++y)
         std::memset(screen + y * stride + left * n, BoxColour,
                     static_cast<size_t>((right - left) * n));
     for (int32_t i = 0; i < MessageLineCount; ++i) {
-        const int y0 = top + 4 + 10 * i;
+        const int y0 = top + MESSAGE_PADDING + 10 * i;
         for (size_t k = 0; MessageLines[i][k] != 0; ++k) {
             const uint8_t* glyph = host_font_glyph(static_cast<uint8_t>(MessageLines[i][k]));
-            const int x0 = left + 4 + 8 * static_cast<int>(k);
+            const int x0 = left + MESSAGE_PADDING + 8 * static_cast<int>(k);
             for (int r = 0; r < 8 * n; ++r)
                 for (int c = 0; c < 8 * n; ++c)
                     if (glyph[r / n] & (0x80 >> (c / n)))

@@ -20,6 +20,7 @@
     F(SDL_DestroyWindow)                                                                           \
     F(SDL_GetCurrentDisplayMode)                                                                   \
     F(SDL_GetCurrentVideoDriver)                                                                   \
+    F(SDL_GetDisplayBounds)                                                                        \
     F(SDL_GetError)                                                                                \
     F(SDL_GetDisplayUsableBounds)                                                                  \
     F(SDL_GetModState)                                                                             \
@@ -47,6 +48,7 @@
     F(SDL_SetTextureScaleMode)                                                                     \
     F(SDL_SetWindowFullscreen)                                                                     \
     F(SDL_SetWindowMinimumSize)                                                                    \
+    F(SDL_SetWindowSize)                                                                           \
     F(SDL_ShowCursor)                                                                              \
     F(SDL_StopTextInput)                                                                           \
     F(SDL_UpdateTexture)                                                                           \
@@ -82,6 +84,7 @@ bool host_sdl_loaded();
 #define SDL_GetCurrentDisplayMode Sdl.SDL_GetCurrentDisplayMode
 #define SDL_GetCurrentVideoDriver Sdl.SDL_GetCurrentVideoDriver
 #define SDL_GetError Sdl.SDL_GetError
+#define SDL_GetDisplayBounds Sdl.SDL_GetDisplayBounds
 #define SDL_GetDisplayUsableBounds Sdl.SDL_GetDisplayUsableBounds
 #define SDL_GetModState Sdl.SDL_GetModState
 #define SDL_GetMouseFocus Sdl.SDL_GetMouseFocus
@@ -108,6 +111,7 @@ bool host_sdl_loaded();
 #define SDL_SetTextureScaleMode Sdl.SDL_SetTextureScaleMode
 #define SDL_SetWindowFullscreen Sdl.SDL_SetWindowFullscreen
 #define SDL_SetWindowMinimumSize Sdl.SDL_SetWindowMinimumSize
+#define SDL_SetWindowSize Sdl.SDL_SetWindowSize
 #define SDL_ShowCursor Sdl.SDL_ShowCursor
 #define SDL_StopTextInput Sdl.SDL_StopTextInput
 #define SDL_UpdateTexture Sdl.SDL_UpdateTexture

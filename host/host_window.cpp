@@ -1,5 +1,5 @@
-// The window backend: shows the machine's screen in a resizable SDL window (4:3,
-// nearest-neighbour, letterboxed), turns key events into scan codes and pointer events
+// The window backend: shows the machine's screen in a resizable SDL window (4:3 or square
+// pixels, scaled as asked, letterboxed), turns key events into scan codes and pointer events
 // into the mouse driver's readings, paces presented frames and waits without spinning.
 #include "host_hid.h"
 #include "host_internal.h"
@@ -33,6 +33,7 @@ static int ButtonMask = 0;
 static bool Relative = false;
 static bool CursorHidden = false;
 static bool FullScreen = false;
+static int WindowedWidth = 0, WindowedHeight = 0; // a size to take on leaving full screen
 static Uint64 NextFrame = 0;
 static int ShotNumber = 0;
 
@@ -122,6 +123,13 @@ int window_open(const HostConfig& config, const char* program) {
         width = base_w * scale;
         height = base_h * scale;
     }
+    // Full screen from the start: the window is made as large as the display, so that it
+    // covers it even where no window manager acts on the full screen request (X11 leaves
+    // that to the window manager); its windowed size, for Alt+Enter, is set afterwards.
+    int made_w = width, made_h = height;
+    SDL_Rect bounds;
+    if (config.FullScreen && SDL_GetDisplayBounds(0, &bounds) == 0)
+        made_w = bounds.w, made_h = bounds.h;
     Uint32 flags = SDL_WINDOW_RESIZABLE | (config.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     Uint32 vsync = config.Vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     // A window or renderer the display fails to make now and then (a busy X server) is
@@ -133,7 +141,7 @@ int window_open(const HostConfig& config, const char* program) {
             SDL_Delay(200);
         }
         Window = SDL_CreateWindow(config.Title ? config.Title : "", SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, width, height, flags);
+                                  SDL_WINDOWPOS_CENTERED, made_w, made_h, flags);
         if (Window) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | vsync);
         if (Window && !Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -146,6 +154,11 @@ int window_open(const HostConfig& config, const char* program) {
     }
     if (config.Vsync) SDL_RenderSetVSync(Renderer, 1); // the software renderer too
     SDL_SetWindowMinimumSize(Window, 320, 200);
+    WindowedWidth = WindowedHeight = 0;
+    if (made_w != width || made_h != height) {
+        SDL_SetWindowSize(Window, width, height);
+        WindowedWidth = width, WindowedHeight = height;
+    }
     SDL_StopTextInput();
     keyboard_reset((SDL_GetModState() & KMOD_NUM) != 0);
     std::memset(Swallowed, 0, sizeof Swallowed);
@@ -183,19 +196,18 @@ static SDL_Rect picture_rect(int w, int h) {
         host_pixel_shape(&n, &d);
         num = n, den = d;
     }
-    SDL_Rect r;
+    SDL_Rect r{0, 0, 0, 0};
     if (Machine.Config.Scale == HOST_SCALE_INTEGER) {
         // The tallest whole vertical multiple whose nearest matching horizontal multiple
         // fits too.
-        int kx = 1, ky = std::max(1, h / sh);
-        for (; ky >= 1; ky--) {
-            kx = int(std::max<int64_t>(1, (2 * ky * den + num) / (2 * num)));
-            if (int64_t(kx) * sw <= w) break;
+        for (int ky = h / sh; ky >= 1 && r.w == 0; ky--) {
+            int kx = int(std::max<int64_t>(1, (2 * ky * den + num) / (2 * num)));
+            if (int64_t(kx) * sw <= w) r.w = kx * sw, r.h = ky * sh;
         }
-        if (ky < 1) ky = 1, kx = 1;
-        r.w = kx * sw;
-        r.h = ky * sh;
-    } else {
+    }
+    if (r.w == 0) {
+        // Filling the area; for whole multiples, when not even one fits: the whole
+        // picture, made smaller.
         // The picture's width over its height is (sw * den) / (sh * num).
         int64_t pw = int64_t(sw) * den, ph = int64_t(sh) * num;
         if (int64_t(w) * ph > int64_t(h) * pw) {
@@ -295,6 +307,35 @@ static void draw_scaled(const SDL_Rect& dst, int width, int height) {
     SDL_RenderCopy(Renderer, Texture, nullptr, &dst);
 }
 
+// The screen made smaller for a picture narrower or lower than it: each pixel of the
+// w x h result is the average of the screen pixels it covers (pixels whose centres fall
+// in it), so thin lines and text dim instead of vanishing as sampling would drop them.
+static uint32_t Reduced[HOST_MAX_PIXELS];
+static int ReducedFrom[std::max(HOST_GRAPHICS_MAX_WIDTH, 640) + 1]; // first screen column of each
+
+static void reduce(const uint32_t* source, int sw, int sh, int w, int h) {
+    int* columns = ReducedFrom;
+    for (int x = 0; x <= w; x++) columns[x] = int(int64_t(x) * sw / w);
+    for (int y = 0; y < h; y++) {
+        int y0 = int(int64_t(y) * sh / h), y1 = std::max(y0 + 1, int(int64_t(y + 1) * sh / h));
+        for (int x = 0; x < w; x++) {
+            int x0 = columns[x], x1 = std::max(x0 + 1, columns[x + 1]);
+            uint32_t r = 0, g = 0, b = 0;
+            for (int sy = y0; sy < y1; sy++) {
+                const uint32_t* row = source + size_t(sy) * sw;
+                for (int sx = x0; sx < x1; sx++) {
+                    r += row[sx] >> 16 & 0xFF;
+                    g += row[sx] >> 8 & 0xFF;
+                    b += row[sx] & 0xFF;
+                }
+            }
+            uint32_t n = uint32_t((y1 - y0) * (x1 - x0));
+            Reduced[size_t(y) * w + x] =
+                0xFF000000u | (r + n / 2) / n << 16 | (g + n / 2) / n << 8 | (b + n / 2) / n;
+        }
+    }
+}
+
 static void show(bool only_if_changed) {
     if (!Window) return;
     int width = host_width(), height = host_height();
@@ -310,17 +351,6 @@ static void show(bool only_if_changed) {
         std::memcmp(Machine.Dac, ShownDac, 768) == 0)
         return;
     host_screen_indices(Screen);
-    if (width != TextureWidth || height != TextureHeight) {
-        if (Texture) SDL_DestroyTexture(Texture);
-        Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    width, height);
-        if (!Texture) {
-            TextureWidth = TextureHeight = 0; // try again at the next frame
-            return;
-        }
-        TextureWidth = width;
-        TextureHeight = height;
-    }
     uint32_t colours[256];
     for (int i = 0; i < 256; i++) {
         uint32_t c[3];
@@ -332,11 +362,30 @@ static void show(bool only_if_changed) {
     }
     for (size_t i = 0; i < count; i++) Argb[i] = colours[Screen[i]];
     if (pointer) draw_pointer(px, py, width, height);
-    SDL_UpdateTexture(Texture, nullptr, Argb, width * 4);
     int ow, oh;
     SDL_GetRendererOutputSize(Renderer, &ow, &oh);
     SDL_Rect dst = picture_rect(ow, oh);
-    draw_scaled(dst, width, height);
+    // The texture holds the screen, or the screen reduced along an axis where the
+    // picture is smaller than it.
+    int tw = std::min(width, dst.w), th = std::min(height, dst.h);
+    const uint32_t* image = Argb;
+    if (tw != width || th != height) {
+        reduce(Argb, width, height, tw, th);
+        image = Reduced;
+    }
+    if (tw != TextureWidth || th != TextureHeight) {
+        if (Texture) SDL_DestroyTexture(Texture);
+        Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    tw, th);
+        if (!Texture) {
+            TextureWidth = TextureHeight = 0; // try again at the next frame
+            return;
+        }
+        TextureWidth = tw;
+        TextureHeight = th;
+    }
+    SDL_UpdateTexture(Texture, nullptr, image, tw * 4);
+    draw_scaled(dst, tw, th);
     SDL_RenderPresent(Renderer);
     std::memcpy(Shown, source, source_size);
     ShownMode = Machine.Mode;
@@ -426,6 +475,12 @@ static void key_event(const SDL_KeyboardEvent& key) {
         } else {
             FullScreen = !FullScreen;
             SDL_SetWindowFullscreen(Window, FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            // A window made full screen is restored by the window manager to the size it
+            // was made at, the display's: the first time, it is given its own.
+            if (!FullScreen && WindowedWidth > 0) {
+                SDL_SetWindowSize(Window, WindowedWidth, WindowedHeight);
+                WindowedWidth = WindowedHeight = 0;
+            }
             NeedsRedraw = true;
         }
         return;

@@ -51,6 +51,8 @@ static const char* const Help =
     "  --match oklab     choose the nearest colour in OKLab (the default is rgb)\n"
     "  --preview FILE    also write FILE, a PNG picture of the frames through the\n"
     "                    palette at shade levels 0, 5, 10 and 15\n"
+    "  --help            this text\n"
+    "  --version         the version\n"
     "See TEXTURES.TXT for details.\n";
 
 // The next whitespace-separated token of the list; false at its end.
@@ -196,10 +198,27 @@ static int build_from_gif(const std::string& path) {
     return finish();
 }
 
+// Whether the command line asks for the version: --version among the options, not as
+// the value of --match or --preview and not after "--". The rest is left to
+// parse_tool_options, so every other argument is taken as it always was.
+static bool asks_for_version(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--") return false;
+        if (arg == "--match" || arg == "--preview") ++i;
+        if (arg == "--version") return true;
+    }
+    return false;
+}
+
 int main(int argc, char** argv) {
     Options = ToolOptions();
     PicturesRead.clear();
     Preview = PreviewTexture();
+    if (asks_for_version(argc, argv)) {
+        std::printf("flipreel %s\n", KORVANE_VERSION);
+        return 0;
+    }
     if (!parse_tool_options(argc, argv, &Options)) return 1;
     if (Options.Help) {
         std::printf("%s", Help);

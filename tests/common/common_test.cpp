@@ -1,4 +1,5 @@
 // The safe replacing writer and the DOS-style lookup, in a scratch directory.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -240,6 +242,82 @@ TEST(ConfigParse, TakesNameValueLinesAndNamesWhatItCannot) {
         EXPECT_EQ(line, c.Line) << c.Text;
         EXPECT_EQ(error, c.Error) << c.Text;
     }
+}
+
+// A config file that cannot even be looked at, or a directory for it that cannot be made,
+// is named with the reason the system gives. These cases fail for root as well.
+TEST_F(Files, ConfigFilesOutOfReachSayWhy) {
+    setenv("HOME", at("home").c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    fs::create_directories(Dir / "home");
+    write_file(Dir / "home" / ".config", "a file where the directory would be\n");
+    const std::string path = config_user_path("a.cfg");
+    std::string text, error;
+    // Reading: no directory to be in is no file; a loop of links is a reason.
+    EXPECT_EQ(config_read_file(path, &text, &error), 0) << error;
+    fs::create_symlink("loop.cfg", Dir / "loop.cfg");
+    EXPECT_EQ(config_read_file(at("loop.cfg"), &text, &error), -1);
+    EXPECT_EQ(error, "cannot read " + at("loop.cfg") + " (Too many levels of symbolic links)");
+    // Writing: the directory that could not be made, and why; nothing written.
+    EXPECT_FALSE(config_write_file(path, "x = 1\n", false, &error));
+    EXPECT_EQ(error,
+              "cannot make the directory " + at("home/.config/korvane") + " (Not a directory)");
+    EXPECT_EQ(read_file(Dir / "home" / ".config"), "a file where the directory would be\n");
+}
+
+// What `look` returns when run by a user that permissions hold back: this one, or as root
+// a child process running as nobody. "" when there is no such user to be.
+std::string as_held_back_user(const std::function<std::string()>& look) {
+    if (geteuid() != 0) return look();
+    int ends[2];
+    if (pipe(ends) != 0) return "";
+    pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        std::string seen;
+        if (setgroups(0, nullptr) == 0 && setresgid(65534, 65534, 65534) == 0 &&
+            setresuid(65534, 65534, 65534) == 0)
+            seen = look();
+        if (write(ends[1], seen.data(), seen.size()) < 0) _exit(1);
+        _exit(0);
+    }
+    close(ends[1]);
+    std::string seen;
+    char buffer[256];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
+        seen.append(buffer, size_t(got));
+    close(ends[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return seen;
+}
+
+// The same for a home the user may not enter, or write in.
+TEST_F(Files, ConfigFilesBehindPermissionsSayWhy) {
+    setenv("HOME", at("home").c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    fs::create_directories(Dir / "home" / ".config" / "korvane");
+    write_file(Dir / "home" / ".config" / "korvane" / "a.cfg", "x = 1\n");
+    fs::permissions(Dir, fs::perms(0755));
+    const std::string path = config_user_path("a.cfg");
+    const auto read = [&] {
+        std::string text, error;
+        return std::to_string(config_read_file(path, &text, &error)) + " " + error;
+    };
+    const auto write = [&] {
+        std::string error;
+        return std::to_string(config_write_file(path, "x = 2\n", false, &error)) + " " + error;
+    };
+    ASSERT_EQ(chmod(at("home").c_str(), 0), 0);
+    const std::string not_entered = as_held_back_user(read);
+    ASSERT_EQ(chmod(at("home").c_str(), 0755), 0);
+    if (not_entered.empty()) GTEST_SKIP() << "no user to be that permissions hold back";
+    EXPECT_EQ(not_entered, "-1 cannot read " + path + " (Permission denied)");
+    fs::remove_all(Dir / "home" / ".config");
+    ASSERT_EQ(chmod(at("home").c_str(), 0555), 0);
+    EXPECT_EQ(as_held_back_user(write),
+              "0 cannot make the directory " + at("home/.config/korvane") + " (Permission denied)");
+    ASSERT_EQ(chmod(at("home").c_str(), 0755), 0);
+    EXPECT_FALSE(fs::exists(Dir / "home" / ".config"));
 }
 
 TEST_F(Files, ConfigFilesAreTheUsersThenTheCurrentDirectorys) {

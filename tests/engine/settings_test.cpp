@@ -133,10 +133,14 @@ TEST_F(Settings, ALineItCannotUseIsNamedWithItsFile) {
         {"mouse-invert = maybe\n", "1: mouse-invert needs on or off, not 'maybe'"},
         {"watch = always\n", "1: watch needs on or off, not 'always'"},
         {"mouse-turn = smooth\n", "1: mouse-turn needs keys or proportional, not 'smooth'"},
-        {"key-forward = Hyper\n", "1: key-forward unknown key 'Hyper'"},
-        {"key-forward =\n", "1: key-forward needs key names (as scripts write them) or none"},
+        {"key-forward = Hyper\n", "1: key-forward needs key names as input scripts write them "
+                                  "(Up, LAlt, Q, F5, Kp8, ...), not 'Hyper'"},
+        {"key-forward = Up, Banana\n", "1: key-forward needs key names as input scripts write "
+                                       "them (Up, LAlt, Q, F5, Kp8, ...), not 'Banana'"},
+        {"key-forward =\n", "1: key-forward needs key names as input scripts write them (Up, "
+                            "LAlt, Q, F5, Kp8, ...) or none"},
         {"key-forward = none Up\n", "1: key-forward needs keys or none, not both"},
-        {"key-jump = F12\n", "1: key-jump F12 belongs to the window (screenshots)"},
+        {"key-jump = F12\n", "1: key-jump needs keys other than F12 (the window's screenshot key)"},
         {"key-fly = Q\n", "1: unknown setting 'key-fly'"},
         {"key-jump = Up\n", "1: Up is bound to forward and to jump"},
         {"key-back = Q\n\nkey-forward = Q\n", "3: Q is bound to back and to forward"},

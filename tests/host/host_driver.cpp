@@ -1,6 +1,8 @@
 // A small program on the virtual PC for the window test and for looking at the screens:
 //   host_driver patterns DIR   headless: writes text.png, vga256.png and vga16.png to DIR
-//   host_driver show OPTIONS   the mode 13h pattern in a window with window options
+//   host_driver show OPTIONS   the mode 13h pattern in a window with window options, each
+//                              click "click X Y BUTTONS"; --graphics WxH: the 256-colour
+//                              screen that size; --vga16: the mode 12h screen instead
 //   host_driver window         opens the window and runs three steps, reporting on stdout:
 //     text mode   - waits for one key through the BIOS queue: "bios XXXX" (and saves
 //                   "direct_text.png"); when the
@@ -55,17 +57,20 @@ static void vga256_screen() {
         dac[i * 3 + 2] = uint8_t(63 - i / 4);
     }
     host_set_dac(0, 256, dac);
+    // Drawn for 320x200 and scaled to the screen's size; the frame is one pixel wide.
+    int w = host_width(), h = host_height();
     uint8_t* pix = host_pixels();
-    for (int y = 0; y < 200; y++)
-        for (int x = 0; x < 320; x++) pix[y * 320 + x] = uint8_t((x / 20) + (y / 25) * 16);
-    for (int x = 0; x < 320; x++) pix[x] = pix[199 * 320 + x] = 255; // frame
-    for (int y = 0; y < 200; y++) pix[y * 320] = pix[y * 320 + 319] = 255;
-    for (int i = 0; i < 200; i++) pix[i * 320 + i * 8 / 5] = 0; // diagonal
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            pix[y * w + x] = uint8_t((x * 320 / w / 20) + (y * 200 / h / 25) * 16);
+    for (int x = 0; x < w; x++) pix[x] = pix[(h - 1) * w + x] = 255; // frame
+    for (int y = 0; y < h; y++) pix[y * w] = pix[y * w + w - 1] = 255;
+    for (int i = 0; i < h; i++) pix[i * w + i * w / h] = 0; // diagonal
     // A circle must look round at 4:3: radius 60 rows is 72 columns.
     for (int a = 0; a < 3600; a++) {
         double t = a * 3.14159265358979 / 1800;
         int x = 160 + int(72 * __builtin_cos(t)), y = 100 + int(60 * __builtin_sin(t));
-        pix[y * 320 + x] = 15;
+        pix[y * h / 200 * w + x * w / 320] = 15;
     }
 }
 
@@ -170,20 +175,36 @@ static int run_show(int argc, char** argv) {
     config.Title = "HostCheck";
     config.Program = "host_driver";
     config.Fps = 30;
+    bool vga16 = false;
     for (int i = 2; i < argc; i++) {
         std::string error;
+        if (std::strcmp(argv[i], "--vga16") == 0) {
+            vga16 = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--graphics") == 0 && i + 1 < argc &&
+            std::sscanf(argv[i + 1], "%dx%d", &config.GraphicsWidth, &config.GraphicsHeight) == 2) {
+            i++;
+            continue;
+        }
         if (host_window_option(argc, argv, &i, &config, &error) != 1) {
             std::fprintf(stderr, "host_driver: bad window option %s %s\n", argv[i], error.c_str());
             return 1;
         }
     }
     if (host_open(config) != 0) return 1;
-    vga256_screen();
+    if (vga16)
+        vga16_screen();
+    else
+        vga256_screen();
     host_save_png("direct.png");
     host_set_scancode_sink(sink);
-    std::printf("vga256 ready\n");
+    std::printf("%s ready\n", vga16 ? "vga16" : "vga256");
     std::fflush(stdout);
-    while (!EscapeReleased && !host_quit_requested()) host_present();
+    while (!EscapeReleased && !host_quit_requested()) {
+        host_present();
+        report_click();
+    }
     host_close();
     return 0;
 }

@@ -1,14 +1,18 @@
 // Checks a capture of the window against the screen it shows:
-//   scale_check SCREEN.png CAPTURE.png X Y W H exact|sharp
+//   scale_check SCREEN.png CAPTURE.png X Y W H exact|sharp|reduced
 // The picture must lie at X,Y with size W x H in the capture, black around it.
 //   exact: every pixel is the colour of the screen pixel under it (whole multiples, or
 //          nearest sampling);
 //   sharp: every pixel is the exact colour of the screen pixel under it unless it is
 //          next to a screen pixel boundary (one window pixel of blending at most), and
-//          some blended pixels exist (the picture was smoothed, not sampled).
+//          some blended pixels exist (the picture was smoothed, not sampled);
+//   reduced: the picture is no larger than the screen; every pixel is the average of the
+//          screen pixels whose centres lie in it (one step of rounding either way).
 // Prints what it found and exits 1 on the first mismatch.
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +38,8 @@ bool read_rgb(const char* file, std::vector<uint8_t>* rgb, int* w, int* h) {
 
 int main(int argc, char** argv) {
     if (argc != 8) {
-        std::fprintf(stderr, "usage: scale_check SCREEN.png CAPTURE.png X Y W H exact|sharp\n");
+        std::fprintf(stderr,
+                     "usage: scale_check SCREEN.png CAPTURE.png X Y W H exact|sharp|reduced\n");
         return 2;
     }
     std::vector<uint8_t> screen, cap;
@@ -46,6 +51,11 @@ int main(int argc, char** argv) {
     int rx = std::atoi(argv[3]), ry = std::atoi(argv[4]);
     int rw = std::atoi(argv[5]), rh = std::atoi(argv[6]);
     bool sharp = std::strcmp(argv[7], "sharp") == 0;
+    bool reduced = std::strcmp(argv[7], "reduced") == 0;
+    if (reduced && (rw > sw || rh > sh)) {
+        std::printf("a %dx%d picture is not a reduced %dx%d screen\n", rw, rh, sw, sh);
+        return 1;
+    }
     if (rx < 0 || ry < 0 || rx + rw > cw || ry + rh > ch) {
         std::printf("picture %dx%d at %d,%d does not fit the %dx%d capture\n", rw, rh, rx, ry, cw,
                     ch);
@@ -67,6 +77,29 @@ int main(int argc, char** argv) {
                     std::printf("pixel %d,%d outside the picture is not black\n", x, y);
                     return 1;
                 }
+                continue;
+            }
+            if (reduced) {
+                // The screen pixels from (x0, y0) to before (x1, y1).
+                int x0 = int(int64_t(x - rx) * sw / rw), x1 = int(int64_t(x - rx + 1) * sw / rw);
+                int y0 = int(int64_t(y - ry) * sh / rh), y1 = int(int64_t(y - ry + 1) * sh / rh);
+                long sum[3] = {0, 0, 0}, n = 0;
+                for (int sy = y0; sy < std::max(y1, y0 + 1); sy++)
+                    for (int sx = x0; sx < std::max(x1, x0 + 1); sx++, n++)
+                        for (int k = 0; k < 3; k++)
+                            sum[k] += screen[(size_t(sy) * sw + sx) * 3 + k];
+                for (int k = 0; k < 3; k++) {
+                    if (std::abs(c[k] - double(sum[k]) / n) <= 1) continue;
+                    std::printf("pixel %d,%d is %d,%d,%d, not the average %.1f,%.1f,%.1f of "
+                                "screen pixels %d,%d to %d,%d\n",
+                                x, y, c[0], c[1], c[2], double(sum[0]) / n, double(sum[1]) / n,
+                                double(sum[2]) / n, x0, y0, x1 - 1, y1 - 1);
+                    return 1;
+                }
+                if (n > 1)
+                    blended++;
+                else
+                    exact++;
                 continue;
             }
             int px, py;
@@ -100,7 +133,7 @@ int main(int argc, char** argv) {
         std::printf("no blended pixel: the picture was not smoothed\n");
         return 1;
     }
-    std::printf("picture %dx%d at %d,%d: %ld exact pixels, %ld blended at edges\n", rw, rh, rx, ry,
-                exact, blended);
+    std::printf("picture %dx%d at %d,%d: %ld exact pixels, %ld blended\n", rw, rh, rx, ry, exact,
+                blended);
     return 0;
 }

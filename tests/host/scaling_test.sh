@@ -1,8 +1,10 @@
 #!/bin/bash
 # The window's scaling under a private Xvfb: captures of the window checked pixel by pixel
 # against the screen it shows (whole multiples exact; sharp crisp with one blended pixel
-# at most at pixel edges), the starting size, full screen at the start and by Alt+Enter.
-# Full screen needs a window manager: a private openbox runs on the server.
+# at most at pixel edges; averaged where the window is smaller than the screen), the
+# starting size, full screen at the start and by Alt+Enter, and full screen on a small
+# display without a window manager. Alt+Enter needs one: a private openbox runs on the
+# first server.
 # Usage: scaling_test.sh HOST_DRIVER SCALE_CHECK WORKDIR OPENBOX
 set -u
 driver=$1
@@ -78,10 +80,63 @@ start --scale sharp --window 1000x700
 capture sharp 33 0 933 700 sharp
 stop
 
-# Full screen from the start: sharp at 4:3 on 1024x768 fills it.
+# Full screen from the start: sharp at 4:3 on 1024x768 fills it; Alt+Enter gives the
+# window its own size (320x200 twice over at 4:3).
 start --fullscreen
 expect_size 1024x768
 capture sharp_full 0 0 1024 768 sharp
+xdotool key --window "$win" alt+Return
+expect_size 640x480
+capture sharp_back 0 0 640 480 sharp
+stop
+
+# A window smaller than the screen shows all of it, made smaller (each window pixel the
+# average of the screen pixels it covers), whatever the scaling: whole multiples where
+# not even one fits, at the aspect asked for. The 256-colour screens are 1280x800 and
+# 640x400 (the engine's --hires 4 and 2); mode 12h is the editor's 640x480.
+# OPTIONS | picture X Y W H in the window
+n=0
+while IFS='|' read -r options picture; do
+    n=$((n + 1))
+    # shellcheck disable=SC2086
+    start $options
+    # shellcheck disable=SC2086
+    capture "reduced_$n" $picture reduced
+    stop
+done <<'CASES'
+--scale integer --window 320x200 --graphics 1280x800|27 0 266 200
+--scale integer --aspect square --window 320x200 --graphics 1280x800|0 0 320 200
+--scale sharp --window 400x200 --graphics 640x400|67 0 266 200
+--scale nearest --window 320x300 --graphics 640x400|0 30 320 240
+CASES
+
+# The editor's 640x480 in a 400x300 window, whole multiples: the whole screen at 5/8,
+# and the pointer finds the screen pixel under it.
+"$driver" show --vga16 --scale integer --window 400x300 >out.txt 2>err.txt </dev/null &
+driver_pid=$!
+win=$(find_window '^HostCheck$')
+[ -n "$win" ] || fail "no window for the editor's screen"
+wait_line "vga16 ready"
+capture editor_small 0 0 400 300 reduced
+xdotool mousemove --window "$win" 399 299 click 1
+wait_line "click 638 478 1"
+xdotool mousemove --window "$win" 200 150 click 1
+wait_line "click 320 240 1"
+xdotool mousemove --window "$win" 0 0 click 1
+wait_line "click 0 0 1"
+stop
+
+# Full screen on a 800x600 display with no window manager: the window covers the display
+# all the same, and the 1280x800 screen is shown whole, made smaller.
+kill "$wm_pid" 2>/dev/null
+wait "$wm_pid" 2>/dev/null
+wm_pid=
+kill "$xvfb_pid" 2>/dev/null
+wait "$xvfb_pid" 2>/dev/null
+start_xvfb -r -screen 0 800x600x24 || fail "the small Xvfb did not start"
+start --scale integer --fullscreen --graphics 1280x800
+expect_size 800x600
+capture small_full 0 0 800 600 reduced
 stop
 
 # A bad value ends the program with one line naming it.

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "host/host.h"
 #include "reload_fixture.h"
 
 extern char** environ;
@@ -339,6 +340,132 @@ TEST(WatchRun, RefusedSaveKeepsTheOldWorldAndTheNextIsTried) {
         for (int pass = 11 + 48; pass < 70; ++pass)
             EXPECT_EQ(r.Frames[pass], old_frames.at(pass)) << pass;
         EXPECT_EQ(r.Frames[71], mended_frames.at(2));
+    }
+}
+
+// A screenshot of any size: its width, height and palette indices.
+struct Picture {
+    int Width = 0, Height = 0;
+    std::vector<uint8_t> Pixels;
+    uint8_t at(int x, int y) const { return Pixels[size_t(y) * size_t(Width) + size_t(x)]; }
+};
+Picture png_picture(const fs::path& path) {
+    static PngBytes source;
+    static Picture picture;
+    source = PngBytes{read_file(path), 0};
+    picture = Picture{};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return {};
+    }
+    png_set_read_fn(png, &source, read_png_bytes);
+    png_read_info(png, info);
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
+        png_get_bit_depth(png, info) == 8) {
+        picture.Width = int(png_get_image_width(png, info));
+        picture.Height = int(png_get_image_height(png, info));
+        picture.Pixels.resize(size_t(picture.Width) * size_t(picture.Height));
+        for (int y = 0; y < picture.Height; ++y)
+            png_read_row(png, picture.Pixels.data() + size_t(y) * size_t(picture.Width), nullptr);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return picture;
+}
+
+// The lines of the refusal's box, read back from the picture cell by cell against the
+// font: the box starts 4 pixels (of 320 x 200) in from the top left corner, its text 4
+// further in, 8 x 8 characters on lines 10 apart. A cell of a colour other than the
+// box's and the text's ends a line; a line whose first cell is not in the box ends the
+// box. A character not in the font reads as '?'.
+std::vector<std::string> box_lines(const Picture& p) {
+    std::vector<std::string> lines;
+    const int n = p.Height / 200;
+    const uint8_t box = p.at(4 * n, 4 * n);
+    int text = -1;
+    for (int line = 0;; ++line) {
+        const int y0 = (8 + 10 * line) * n;
+        if (y0 + 8 * n > p.Height) break;
+        std::string read;
+        for (int x0 = 8 * n; x0 + 8 * n <= p.Width; x0 += 8 * n) {
+            uint8_t cell[8] = {};
+            bool foreign = false;
+            for (int r = 0; r < 8; ++r)
+                for (int c = 0; c < 8; ++c) {
+                    const uint8_t pixel = p.at(x0 + c * n, y0 + r * n);
+                    if (pixel == box) continue;
+                    if (text < 0) text = pixel;
+                    if (pixel == text) {
+                        cell[r] = uint8_t(cell[r] | (0x80 >> c));
+                    } else {
+                        foreign = true;
+                    }
+                }
+            if (foreign) break;
+            char ch = '?';
+            for (int k = 32; k < 127; ++k)
+                if (std::memcmp(host_font_glyph(uint8_t(k)), cell, 8) == 0) {
+                    ch = char(k);
+                    break;
+                }
+            read += ch;
+        }
+        if (read.empty()) break;
+        lines.push_back(read.substr(0, read.find_last_not_of(' ') + 1));
+    }
+    return lines;
+}
+
+// A refusal longer than a line of the box is shown whole at every size of the screen:
+// broken between words onto further lines, a word longer than a line (the zone's long
+// name) broken where the line ends, every line inside the screen.
+TEST(WatchRun, RefusalIsShownWholeOnEveryScreen) {
+    const std::string zone =
+        "the-hall-and-the-cellars-as-saved-by-the-editor-on-the-third-evening-of-work.ZON";
+    struct Case {
+        const char* Hires;
+        const char* Wide;
+        std::vector<std::string> Lines;
+    };
+    const Case cases[] = {
+        {"1",
+         "4:3",
+         {"Not reloaded: the-hall-and-the-cellars", "-as-saved-by-the-editor-on-the-third-e",
+          "vening-of-work.ZON", "T0.TEX is shorter than its header", "says!"}},
+        {"2",
+         "16:10",
+         {"Not reloaded: the-hall-and-the-cellars-as-save",
+          "d-by-the-editor-on-the-third-evening-of-work.Z", "ON",
+          "T0.TEX is shorter than its header says!"}},
+        {"3",
+         "16:9",
+         {"Not reloaded: the-hall-and-the-cellars-as-saved-by-",
+          "the-editor-on-the-third-evening-of-work.ZON",
+          "T0.TEX is shorter than its header says!"}},
+        {"4",
+         "21:9",
+         {"Not reloaded: the-hall-and-the-cellars-as-saved-by-the-editor-on-the",
+          "-third-evening-of-work.ZON", "T0.TEX is shorter than its header says!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Hires) + " " + c.Wide);
+        fs::path dir = run_dir("long_refusal");
+        ASSERT_TRUE(write_variant(dir, {}));
+        fs::rename(dir / "KORVANE.ZON", dir / zone);
+        ChangedRun r = run_with_change(
+            dir, "10 shot ready.png\n11 wait go\n12 shot refused.png\n13 quit\n",
+            [&] {
+                ASSERT_TRUE(replace_file(dir / "T0.TEX", read_file(dir / "T0.TEX").substr(0, 20)));
+                touch(dir / "go");
+            },
+            "--zone " + zone + " --hires " + c.Hires + " --wide " + c.Wide);
+        ASSERT_EQ(r.Exit, 0) << r.Errors;
+        EXPECT_EQ(r.Errors,
+                  "korvane: " + zone + " not reloaded: T0.TEX is shorter than its header says!\n");
+        const Picture p = png_picture(dir / "refused.png");
+        ASSERT_EQ(p.Height, 200 * std::stoi(c.Hires));
+        EXPECT_EQ(box_lines(p), c.Lines);
     }
 }
 

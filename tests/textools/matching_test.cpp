@@ -296,4 +296,53 @@ TEST_F(MatchDir, OptionMistakesAreRefused) {
     EXPECT_NE(r.Output.find("--match oklab"), std::string::npos);
 }
 
+// --version and --help answer on standard output with exit code 0 and touch nothing,
+// wherever they stand among the options; --version as a value or after "--" is a name.
+TEST_F(MatchDir, HelpAndVersionAnswerAndWriteNothing) {
+    struct Case {
+        std::vector<std::string> Args;
+        int Exit;
+        const char* Picbake; // the output, or (ending in "...") how it begins
+        const char* Flipreel;
+    } cases[] = {
+        {{"--version"}, 0, "picbake " KORVANE_VERSION "\n", "flipreel " KORVANE_VERSION "\n"},
+        {{"--dither", "a.gif", "--version"},
+         0,
+         "picbake " KORVANE_VERSION "\n",
+         "flipreel " KORVANE_VERSION "\n"},
+        {{"--help"},
+         0,
+         "\nUsage:\n        PICBAKE [options] file.GIF|file.PNG ...",
+         "\nUsage:\n        FLIPREEL [options] listfile|file.GIF [file.TEX]..."},
+        {{"--preview", "--version", "a.gif"},
+         1,
+         "Cannot use GIF file A.GIF: file not found!\n",
+         "Cannot open list file!\n"},
+        {{"--", "--version"},
+         1,
+         "Cannot use GIF file --VERSION.GIF: file not found!\n",
+         "Cannot open list file!\n"},
+        {{"--version=2"},
+         1,
+         "Option --version takes no value!\n",
+         "Option --version takes no value!\n"},
+    };
+    for (const Case& c : cases)
+        for (bool picbake : {true, false}) {
+            const std::string expected = picbake ? c.Picbake : c.Flipreel;
+            SCOPED_TRACE(expected);
+            RunResult r = run_program(picbake ? PICBAKE : FLIPREEL, c.Args, Dir);
+            EXPECT_EQ(r.ExitCode, c.Exit);
+            if (expected.size() > 3 && expected.compare(expected.size() - 3, 3, "...") == 0) {
+                EXPECT_EQ(r.Output.substr(0, expected.size() - 3),
+                          expected.substr(0, expected.size() - 3));
+            } else {
+                EXPECT_EQ(r.Output, expected);
+            }
+        }
+    RunResult help = run_program(FLIPREEL, {"--help"}, Dir);
+    EXPECT_NE(help.Output.find("\n  --version         the version\n"), std::string::npos);
+    EXPECT_EQ(list_dir(Dir), std::vector<std::string>{"PALETTE.PAL"});
+}
+
 } // namespace
