@@ -22,11 +22,16 @@ static void clear_rows(RowSet* set) {
 }
 
 RowSet OpenRows;
-// The rows a record's range held in column HeldColumn. Ranges of one column never
+// The rows a record's range held in the current column. Ranges of one column never
 // overlap, so a row held in this column belongs to a nearer record than any whose range
-// is still to come.
+// is still to come. A word counts only in the column it was written in (HeldIn), so that
+// a new column needs no clearing.
 static RowSet HeldRows;
-static int16_t HeldColumn = -1;
+static std::array<int16_t, ROW_WORDS> HeldIn = [] {
+    std::array<int16_t, ROW_WORDS> none{};
+    none.fill(-1);
+    return none;
+}();
 
 static void set_row(RowSet* set, int32_t row, bool on) {
     const uint64_t bit = uint64_t{1} << (row & 63);
@@ -39,6 +44,10 @@ static void set_row(RowSet* set, int32_t row, bool on) {
 
 static bool has_row(const RowSet& set, int32_t row) {
     return (set.Words[row >> 6] >> (row & 63) & 1) != 0;
+}
+
+static bool held_here(int32_t row, int16_t column) {
+    return HeldIn[row >> 6] == column && has_row(HeldRows, row);
 }
 
 // Calls visit(row) for the rows first..end-1 (0 <= first, end <= the screen's rows) that
@@ -91,10 +100,6 @@ static int32_t clip_row(int32_t row) {
 }
 
 static void hold_rows(int32_t first, int32_t end, int16_t column) {
-    if (column != HeldColumn) {
-        clear_rows(&HeldRows);
-        HeldColumn = column;
-    }
     first = clip_row(first);
     end = clip_row(end);
     if (first >= end) return;
@@ -105,16 +110,20 @@ static void hold_rows(int32_t first, int32_t end, int16_t column) {
         uint64_t bits = ~uint64_t{0};
         if (w == w0) bits &= head;
         if (w == w1) bits &= tail;
-        HeldRows.Words[w] |= bits;
+        if (HeldIn[w] != column) {
+            HeldIn[w] = column;
+            HeldRows.Words[w] = bits;
+        } else {
+            HeldRows.Words[w] |= bits;
+        }
     }
 }
 
 // Closes rows first..end-1 that began before the column, marking them closed by
 // shrinking; a row a nearer record holds in this column goes on.
 static void close_shrunk(int32_t first, int32_t end, int16_t column) {
-    const bool held_here = column == HeldColumn;
     for (int32_t r = clip_row(first); r < clip_row(end); ++r) {
-        if (held_here && has_row(HeldRows, r)) continue;
+        if (held_here(r, column)) continue;
         if (column > HLines[r].RunStart) {
             close_row(r, column);
             HLines[r].RunStart = -1;
@@ -191,8 +200,7 @@ static void keep_row_planes(bool on);
 void plane_runs_begin_frame() {
     for (int32_t r = 0; r < Screen.Height; ++r) HLines[r].RunFloor = -1;
     clear_rows(&OpenRows);
-    clear_rows(&HeldRows);
-    HeldColumn = -1;
+    HeldIn.fill(-1);
     keep_row_planes(true);
 }
 
