@@ -38,7 +38,9 @@ int32_t Refusals = 0;
 // pixels (of 320 x 200) in from the top left corner with 4 pixels around the text, and
 // keeps 4 pixels from the right edge: the lines hold as many 8-pixel characters as the
 // screen's columns at 1x leave room for (38 at 320, 68 at 560), broken between words.
-// Eighteen lines of 10 pixels would fit in the 200 rows; a refusal needs at most eight.
+// Eighteen lines of 10 pixels would fit in the 200 rows; 16 are kept, more than a refusal
+// needs (a zone name of 255 characters and the 128 bytes of the reader's message take 15 at
+// most at 320).
 constexpr int32_t MESSAGE_LEFT = 4, MESSAGE_TOP = 4, MESSAGE_PADDING = 4;
 constexpr int32_t MESSAGE_LINES = 16;
 constexpr int32_t MESSAGE_COLUMNS_MAX = (560 - 2 * MESSAGE_LEFT - 2 * MESSAGE_PADDING) / 8;

@@ -85,11 +85,15 @@ int window_open(const HostConfig& config, const char* program) {
         return value && value[0];
     };
     bool wanted = set("SDL_VIDEODRIVER");
+    // An X display and no other: X it is. (Otherwise a refused connection would have SDL
+    // go on to the console's drivers, and their complaint would be the reason shown.)
+    if (!wanted && set("DISPLAY") && !set("WAYLAND_DISPLAY")) SDL_SetHint("SDL_VIDEODRIVER", "x11");
     bool shown = false;
-    // A display that is there but busy may refuse the first connection: try three times.
-    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+    // A display that is there but busy may refuse the first connections: try five times,
+    // waiting a little longer each time (2 seconds in all).
+    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
         if (!(wanted || set("DISPLAY") || set("WAYLAND_DISPLAY"))) break;
-        if (attempt > 0) SDL_Delay(200);
+        if (attempt > 0) SDL_Delay(200 * attempt);
         shown = SDL_Init(SDL_INIT_VIDEO) == 0;
     }
     if (shown && !wanted) {
@@ -102,8 +106,11 @@ int window_open(const HostConfig& config, const char* program) {
     if (!shown) {
         const char* e = SDL_GetError();
         if (set("DISPLAY") || set("WAYLAND_DISPLAY"))
-            std::fprintf(stderr, "%s: cannot open a window on the display: %s; try --headless\n",
-                         program, e && e[0] ? e : "no video driver");
+            std::fprintf(
+                stderr, "%s: cannot open a window on the display %s (%s); try --headless\n",
+                program,
+                set("WAYLAND_DISPLAY") ? SDL_getenv("WAYLAND_DISPLAY") : SDL_getenv("DISPLAY"),
+                e && e[0] ? e : "no video driver");
         else
             std::fprintf(stderr, "%s: cannot open a window (no display?); try --headless\n",
                          program);

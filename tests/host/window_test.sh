@@ -106,4 +106,16 @@ status=$?
 [ "$status" = 1 ] || fail "exit code without display: $status"
 [ "$(cat nodisplay.err)" = "host_driver: cannot open a window (no display?); try --headless" ] ||
     fail "message without display: $(cat nodisplay.err)"
+# A display that is named but does not answer: named in the one line, with X's reason
+# (not a console driver's complaint), after the tries.
+absent=4242
+while [ -e "/tmp/.X11-unix/X$absent" ]; do absent=$((absent + 1)); done
+env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$absent" "$driver" window >absent.out 2>absent.err
+status=$?
+[ "$status" = 1 ] || fail "exit code with an absent display: $status"
+[ "$(wc -l <absent.err)" = 1 ] || fail "more than one line for an absent display: $(cat absent.err)"
+case "$(cat absent.err)" in
+"host_driver: cannot open a window on the display :$absent ("*"); try --headless") ;;
+*) fail "message for an absent display: $(cat absent.err)" ;;
+esac
 echo "window test passed"
