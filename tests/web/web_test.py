@@ -207,8 +207,12 @@ def check_pictures(args, page, server):
         wait_ended(page, name + " in the page")
         shots, done = page_shots(page)
         check(text_of(page, "messages") == "", name + ": the page says " + text_of(page, "messages"))
-        check(done == frames_drawn(stdout), "%s: %s frames in the page, %s natively"
-              % (name, done, frames_drawn(stdout)))
+        check(done == frames_drawn(stdout), "%s: %s frames in the page, %s natively "
+              "(exit %s, state %s; the page's console:\n%s\nshots:\n%s)"
+              % (name, done, frames_drawn(stdout),
+                 page.evaluate("document.body.dataset.exit"),
+                 page.evaluate("document.body.dataset.state"),
+                 text_of(page, "console"), text_of(page, "shots")))
         check(sorted(shots) == sorted(native), "%s: shots %s in the page, %s natively"
               % (name, sorted(shots), sorted(native)))
         for picture in pictures:
