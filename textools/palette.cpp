@@ -10,10 +10,9 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
-#if __has_include(<sys/platform/x86.h>)
-#include <sys/platform/x86.h>
 #endif
-#endif
+
+#include "common/cpu_features.h"
 
 #include "dosname.h"
 
@@ -176,15 +175,8 @@ static uint8_t search_sse2(const int16_t* red_green, const int16_t* blue_zero, i
     return entry_of_key(_mm_cvtsi128_si32(half));
 }
 
-// Asked of the C library, which learnt it when the program started: the compiler's own
-// way asks the processor again, which costs some 50 us of every start on a virtual
-// machine.
 static bool have_avx2() {
-#if __has_include(<sys/platform/x86.h>)
-    static const bool avx2 = CPU_FEATURE_ACTIVE(AVX2);
-#else
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-#endif
+    static const bool avx2 = cpu_has_avx2();
     return avx2;
 }
 #endif

@@ -7,6 +7,7 @@
 #include <immintrin.h>
 #endif
 
+#include "common/cpu_features.h"
 #include "render/render.h"
 #include "render/render_state.h"
 
@@ -271,7 +272,7 @@ template <int... I> static constexpr SpanRunTable pext_runs(std::integer_sequenc
     return {&run_span_pext<I + 1>...};
 }
 static constexpr SpanRunTable span_runs_pext = pext_runs(std::make_integer_sequence<int, 16>());
-bool SpansUsePext = __builtin_cpu_supports("bmi2");
+bool SpansUsePext = cpu_has_bmi2();
 #else
 bool SpansUsePext = false;
 #endif
