@@ -97,6 +97,10 @@ struct ToolOptions {
 // name. Arguments that do not begin with "--" are names. On a mistake prints one line and
 // returns false.
 bool parse_tool_options(int argc, char** argv, ToolOptions* options);
+// Whether the command line asks for the version: --version among the options, not as
+// the value of --match or --preview and not after "--". The rest is left to
+// parse_tool_options, so every other argument is taken as it always was.
+bool tool_asks_for_version(int argc, char** argv);
 
 // True when both names lead to one existing file.
 bool same_file(const std::string& a, const std::string& b);

@@ -198,24 +198,11 @@ static int build_from_gif(const std::string& path) {
     return finish();
 }
 
-// Whether the command line asks for the version: --version among the options, not as
-// the value of --match or --preview and not after "--". The rest is left to
-// parse_tool_options, so every other argument is taken as it always was.
-static bool asks_for_version(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--") return false;
-        if (arg == "--match" || arg == "--preview") ++i;
-        if (arg == "--version") return true;
-    }
-    return false;
-}
-
 int main(int argc, char** argv) {
     Options = ToolOptions();
     PicturesRead.clear();
     Preview = PreviewTexture();
-    if (asks_for_version(argc, argv)) {
+    if (tool_asks_for_version(argc, argv)) {
         std::printf("flipreel %s\n", KORVANE_VERSION);
         return 0;
     }

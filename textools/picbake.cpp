@@ -47,22 +47,9 @@ static std::string picture_name_of(const std::string& arg) {
     return picture_is_png(arg) ? arg : dos_with_extension(arg, ".GIF");
 }
 
-// Whether the command line asks for the version: --version among the options, not as
-// the value of --match or --preview and not after "--". The rest is left to
-// parse_tool_options, so every other argument is taken as it always was.
-static bool asks_for_version(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--") return false;
-        if (arg == "--match" || arg == "--preview") ++i;
-        if (arg == "--version") return true;
-    }
-    return false;
-}
-
 int main(int argc, char** argv) {
     ToolOptions options;
-    if (asks_for_version(argc, argv)) {
+    if (tool_asks_for_version(argc, argv)) {
         std::printf("picbake %s\n", KORVANE_VERSION);
         return 0;
     }
