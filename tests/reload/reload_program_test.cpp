@@ -126,12 +126,17 @@ void read_png_bytes(png_structp png, png_bytep out, png_size_t count) {
     source->At += count;
 }
 
-// The palette indices of a 320 x 200 screenshot (nothing when it is not one).
-std::vector<uint8_t> png_indices(const fs::path& path) {
+// A screenshot of any size: its width, height and palette indices.
+struct Picture {
+    int Width = 0, Height = 0;
+    std::vector<uint8_t> Pixels;
+    uint8_t at(int x, int y) const { return Pixels[size_t(y) * size_t(Width) + size_t(x)]; }
+};
+Picture png_picture(const fs::path& path) {
     static PngBytes source;
-    static std::vector<uint8_t> pixels;
+    static Picture picture;
     source = PngBytes{read_file(path), 0};
-    pixels.clear();
+    picture = Picture{};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
@@ -140,14 +145,23 @@ std::vector<uint8_t> png_indices(const fs::path& path) {
     }
     png_set_read_fn(png, &source, read_png_bytes);
     png_read_info(png, info);
-    if (png_get_image_width(png, info) == 320 && png_get_image_height(png, info) == 200 &&
-        png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
         png_get_bit_depth(png, info) == 8) {
-        pixels.resize(64000);
-        for (int y = 0; y < 200; ++y) png_read_row(png, pixels.data() + y * 320, nullptr);
+        picture.Width = int(png_get_image_width(png, info));
+        picture.Height = int(png_get_image_height(png, info));
+        picture.Pixels.resize(size_t(picture.Width) * size_t(picture.Height));
+        for (int y = 0; y < picture.Height; ++y)
+            png_read_row(png, picture.Pixels.data() + size_t(y) * size_t(picture.Width), nullptr);
     }
     png_destroy_read_struct(&png, &info, nullptr);
-    return pixels;
+    return picture;
+}
+
+// The palette indices of a 320 x 200 screenshot (nothing when it is not one).
+std::vector<uint8_t> png_indices(const fs::path& path) {
+    Picture p = png_picture(path);
+    if (p.Width != 320 || p.Height != 200) return {};
+    return p.Pixels;
 }
 
 // A run with --watch in which `change` happens between steps 10 and 11.
@@ -341,37 +355,6 @@ TEST(WatchRun, RefusedSaveKeepsTheOldWorldAndTheNextIsTried) {
             EXPECT_EQ(r.Frames[pass], old_frames.at(pass)) << pass;
         EXPECT_EQ(r.Frames[71], mended_frames.at(2));
     }
-}
-
-// A screenshot of any size: its width, height and palette indices.
-struct Picture {
-    int Width = 0, Height = 0;
-    std::vector<uint8_t> Pixels;
-    uint8_t at(int x, int y) const { return Pixels[size_t(y) * size_t(Width) + size_t(x)]; }
-};
-Picture png_picture(const fs::path& path) {
-    static PngBytes source;
-    static Picture picture;
-    source = PngBytes{read_file(path), 0};
-    picture = Picture{};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return {};
-    }
-    png_set_read_fn(png, &source, read_png_bytes);
-    png_read_info(png, info);
-    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
-        png_get_bit_depth(png, info) == 8) {
-        picture.Width = int(png_get_image_width(png, info));
-        picture.Height = int(png_get_image_height(png, info));
-        picture.Pixels.resize(size_t(picture.Width) * size_t(picture.Height));
-        for (int y = 0; y < picture.Height; ++y)
-            png_read_row(png, picture.Pixels.data() + size_t(y) * size_t(picture.Width), nullptr);
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    return picture;
 }
 
 // The lines of the refusal's box, read back from the picture cell by cell against the
