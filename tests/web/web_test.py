@@ -100,10 +100,15 @@ def text_of(page, element_id):
 
 
 def open_page(page, server, query):
+    """Loads the page with the query and waits for its run to begin: in the new document
+    (the one before it is marked, so that it is not taken for the new one even at the
+    same address)."""
     url = server.url("index.html" + ("?" + query if query else ""))
+    page.evaluate("window.korvaneLeft = true")
     page.navigate(url)
-    page.wait_for("location.href === %r && document.body !== null && "
-                  "document.body.dataset.state !== undefined" % url, TIMEOUT, "the page " + url)
+    page.wait_for("window.korvaneLeft === undefined && location.href === %r && "
+                  "document.body !== null && document.body.dataset.state !== undefined" % url,
+                  TIMEOUT, "the page " + url)
 
 
 def wait_ended(page, what):
