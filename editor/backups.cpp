@@ -21,17 +21,18 @@ using Clock = std::chrono::steady_clock;
 std::string Written;           // the copy on disk, empty when none
 Clock::time_point WrittenAt{}; // when it was last written
 
+// The zone's own file is never removed, also when it was loaded under a .REC name.
 void remove_written() {
-    if (!Written.empty()) ::unlink(Written.c_str());
+    if (!Written.empty() && strcasecmp(Written.c_str(), ZoneName) != 0) ::unlink(Written.c_str());
     Written.clear();
 }
 
-bool ends_with_rec(const char* name) {
+} // namespace
+
+bool is_recovery_name(const char* name) {
     const size_t n = std::strlen(name);
     return n > 4 && strcasecmp(name + n - 4, ".REC") == 0;
 }
-
-} // namespace
 
 std::string recovery_name() {
     return sibling_name(ZoneName, ".REC");
@@ -44,6 +45,9 @@ void recovery_write_now() {
     }
     const std::string name = recovery_name();
     if (name != Written) remove_written();
+    // A zone loaded from a .REC file is its own recovery name: no copy is kept of it, so
+    // that the end never removes the zone's file.
+    if (strcasecmp(name.c_str(), ZoneName) == 0) return;
     if (write_zone_file(name.c_str())) {
         Written = name;
         WrittenAt = Clock::now();
@@ -77,7 +81,7 @@ bool recovery_offer() {
     std::string found;
     while (dirent* e = ::readdir(dir)) {
         struct stat st {};
-        if (ends_with_rec(e->d_name) && ::stat(e->d_name, &st) == 0 && S_ISREG(st.st_mode) &&
+        if (is_recovery_name(e->d_name) && ::stat(e->d_name, &st) == 0 && S_ISREG(st.st_mode) &&
             (found.empty() || std::strcmp(e->d_name, found.c_str()) < 0))
             found = e->d_name;
     }

@@ -19,6 +19,9 @@ void recovery_write_now();
 void recovery_remove();
 // The file the copy is written to for the zone's current name.
 std::string recovery_name();
+// Whether a file name ends in .REC, the recovery copies' extension (any case). A zone is
+// not saved under such a name, and one loaded from it gets no copy.
+bool is_recovery_name(const char* name);
 // At start-up: when a recovery copy lies in the current directory, asks "Restore unsaved
 // changes from NAME.REC? (Y/N)"; Y loads it as the zone NAME.ZON with its changes
 // unsaved, N removes it. Returns whether a copy was restored.

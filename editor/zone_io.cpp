@@ -46,6 +46,12 @@ bool ask_file_name(char* name) {
     if (!std::strchr(typed, '.')) {
         char with[NAME_SIZE + 4];
         std::snprintf(with, sizeof with, "%s.ZON", typed);
+        // The name with its extension must fit the zone's name field whole: cut, it would
+        // name another file.
+        if (std::strlen(with) >= NAME_SIZE) {
+            show_message(std::string(with) + ": the name is too long");
+            return false;
+        }
         set_name(typed, with);
     }
     set_name(name, typed);
@@ -201,7 +207,30 @@ static bool read_count(std::FILE* f, int capacity, const char* kind, int16_t* co
     return false;
 }
 
-// Reads chunks into Stage until the end of the file; false when the file breaks a table.
+// The kind of records a chunk tag holds, for messages.
+static const char* chunk_kind(int16_t tag) {
+    switch (tag) {
+    case TAG_PLAYER:
+        return "player";
+    case TAG_TEXTURES:
+        return "textures";
+    case TAG_POINTS:
+        return "points";
+    case TAG_EFFECTS:
+        return "effects";
+    case TAG_FLOORS:
+        return "floors";
+    case TAG_WALLS:
+        return "walls";
+    case TAG_OBJECTS:
+        return "objects";
+    default:
+        return nullptr;
+    }
+}
+
+// Reads chunks into Stage until the end of the file; false when the file breaks a table
+// or ends inside a chunk (its records would be filled with -1 words).
 static bool read_chunks(std::FILE* f) {
     while (!std::feof(f) && !std::ferror(f)) {
         const int16_t tag = read_word(f);
@@ -284,6 +313,10 @@ static bool read_chunks(std::FILE* f) {
             break;
         default:
             break; // not a tag: the next word is read as one
+        }
+        if (chunk_kind(tag) && std::feof(f) && !std::ferror(f)) {
+            Why = std::string("the file ends inside its ") + chunk_kind(tag) + " chunk";
+            return false;
         }
     }
     if (std::ferror(f)) Why = "cannot be read";
@@ -402,6 +435,12 @@ std::string sibling_name(const char* zone, const char* extension) {
 bool save_zone() {
     char name[NAME_SIZE];
     if (!ask_file_name(name)) return false;
+    if (is_recovery_name(name)) {
+        // The recovery copy would be the file itself: removed at the end, or at the next
+        // start's question.
+        show_message(std::string(name) + ": .REC is for recovery copies; not saved");
+        return false;
+    }
     const std::string target = platform_find_file(name);
     const bool exists = file_exists(target);
     if (exists && !(ZoneHasFile && same_file_name(name, ZoneName))) {

@@ -7,7 +7,8 @@
 
 // The file-name prompt of Save and Load: edits a copy of ZoneName. Enter gives the name in
 // name (NAME_SIZE bytes; ".ZON" appended without a dot) and true; Escape or a click
-// gives false and changes nothing.
+// gives false and changes nothing, and so does a name that ".ZON" would make too long
+// (said in the prompt box).
 bool ask_file_name(char* name);
 
 // File/Save and the key s: asks for the name; a file of that name other than the zone's
@@ -41,6 +42,6 @@ bool write_zone_file(const char* path);
 // a new zone; the templates stay), and rebuilds the use counts. A file that cannot be
 // opened, does not start with the zone signature, or would break the tables (a count
 // above a table's capacity or below 0, a wall end or object point that is no point of the
-// file) is refused: the model is left untouched, *why (when given) says
-// "PATH: reason", and false is returned. Other references outside their table read as none.
+// file, a file that ends inside a chunk) is refused: the model is left untouched, *why (when given)
+// says "PATH: reason", and false is returned. Other references outside their table read as none.
 bool read_zone_file(const char* path, std::string* why = nullptr);

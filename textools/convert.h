@@ -104,3 +104,6 @@ bool tool_asks_for_version(int argc, char** argv);
 
 // True when both names lead to one existing file.
 bool same_file(const std::string& a, const std::string& b);
+// True when both names lead to one file, existing or still to be made: one existing file,
+// or the same place once the directories and links on the way are followed.
+bool same_path(const std::string& a, const std::string& b);

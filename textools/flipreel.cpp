@@ -255,6 +255,15 @@ int main(int argc, char** argv) {
                     ListName.c_str());
         fail();
     }
+    // The preview replaces neither the texture nor the list it is made from.
+    if (!Options.Preview.empty() &&
+        (same_path(Options.Preview, texture_name) || same_path(Options.Preview, path))) {
+        std::printf("Cannot save to PNG file %s: it is %s!\n", Options.Preview.c_str(),
+                    same_path(Options.Preview, path)
+                        ? (animated ? "one of the pictures" : "the list file")
+                        : "the texture");
+        fail();
+    }
     if (!safe_open(&Out, texture_name)) {
         std::printf("Cannot open TEX file!\n");
         fail();

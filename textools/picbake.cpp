@@ -69,6 +69,12 @@ int main(int argc, char** argv) {
                             options.Preview.c_str());
                 return 1;
             }
+        for (const std::string& name : options.Names)
+            if (same_path(options.Preview, dos_with_extension(name, ".TEX"))) {
+                std::printf("Cannot save to PNG file %s: it is one of the textures!\n",
+                            options.Preview.c_str());
+                return 1;
+            }
     }
 
     SrcBMP = static_cast<uint8_t*>(std::malloc(PICTURE_BYTES));

@@ -376,26 +376,43 @@ TEST_F(ZoneIoTest, NamesWithoutTerminatorAreCut) {
     EXPECT_EQ(Player.Height, 3);
 }
 
-TEST_F(ZoneIoTest, ATruncatedFileFillsWhatIsMissingWithMinusOne) {
+// A file that ends inside a chunk is refused (its missing words would read as -1 and fill
+// the records), wherever it ends; one that ends where a chunk ends loads.
+TEST_F(ZoneIoTest, ATruncatedFileIsRefused) {
     build_room();
     ASSERT_TRUE(write_zone_file("ROOM.ZON"));
     const Bytes good = read_file("ROOM.ZON");
     const size_t f_at = 28 + 4 + 32 + 4 + 20 + 4 + 88;
     ASSERT_EQ(good[f_at], 'F');
-    write_file("CUT.ZON", Bytes(good.begin(), good.begin() + long(f_at + 4 + 4 + 1)));
+    const std::string room = describe();
 
-    editor_reset();
-    ASSERT_TRUE(read_zone_file("CUT.ZON"));
-    ASSERT_EQ(FloorCount, 2);
-    EXPECT_EQ(Floors[0].Flags, FLOOR_VISIBLE);
-    EXPECT_EQ(Floors[0].Height, 0);
-    EXPECT_EQ(Floors[0].Texture, int16_t(0xFF00)) << "one byte left, one past the end";
-    EXPECT_EQ(Floors[0].Effect, -1);
-    EXPECT_EQ(Floors[1].Flags, -1);
-    EXPECT_EQ(Floors[1].Height, -1);
-    EXPECT_EQ(WallCount, 0);
-    EXPECT_EQ(EffectCount, 2);
-    expect_uses_match_references();
+    std::string why;
+    for (size_t n = 3; n < good.size(); ++n) {
+        write_file("CUT.ZON", Bytes(good.begin(), good.begin() + long(n)));
+        // At the end of the signature or of a chunk, or one odd byte (no chunk) after
+        // it: it loads.
+        const std::vector<size_t> ends{2, 28, 64, 88, f_at, 200, 292};
+        const bool at_chunk_end =
+            std::count(ends.begin(), ends.end(), n) || std::count(ends.begin(), ends.end(), n - 1);
+        const Snapshot before = snapshot();
+        EXPECT_EQ(read_zone_file("CUT.ZON", &why), at_chunk_end) << n << " " << why;
+        if (!at_chunk_end) {
+            EXPECT_EQ(snapshot().Data, before.Data) << n;
+        }
+    }
+    write_file("CUT.ZON", Bytes(good.begin(), good.begin() + long(f_at + 4 + 4 + 1)));
+    EXPECT_FALSE(read_zone_file("CUT.ZON", &why));
+    EXPECT_EQ(why, "CUT.ZON: the file ends inside its floors chunk");
+    write_file("CUT.ZON", Bytes(good.begin(), good.begin() + 20));
+    EXPECT_FALSE(read_zone_file("CUT.ZON", &why));
+    EXPECT_EQ(why, "CUT.ZON: the file ends inside its player chunk");
+
+    // The whole file, and one odd byte after it (no chunk), load.
+    Bytes odd = good;
+    odd.push_back('P');
+    write_file("ODD.ZON", odd);
+    ASSERT_TRUE(read_zone_file("ODD.ZON"));
+    EXPECT_EQ(describe(), room);
 }
 
 TEST_F(ZoneIoTest, ALoadStartsFromAnEmptyZone) {
@@ -435,6 +452,19 @@ TEST_F(ZoneIoTest, TheNamePromptAddsTheExtension) {
     queue_key(KEY_CLEAR), queue_text("other"), queue_key(KEY_ESCAPE);
     EXPECT_FALSE(ask_file_name(name));
     EXPECT_STREQ(ZoneName, "NONAME.ZON");
+    // Twelve characters without a dot: the extension would not fit the name field whole,
+    // and a cut name (ABCDEFGHIJKL.ZO) is another file.
+    queue_key(KEY_CLEAR), queue_text("abcdefghijkl"), queue_key(KEY_ENTER);
+    EXPECT_FALSE(ask_file_name(name));
+    EXPECT_EQ(shown_message(), "ABCDEFGHIJKL.ZON: the name is too long");
+    queue_key(KEY_CLEAR), queue_text("abcdefghijk"), queue_key(KEY_ENTER);
+    ASSERT_TRUE(ask_file_name(name));
+    EXPECT_STREQ(name, "ABCDEFGHIJK.ZON");
+    // A .REC name is the recovery copy's (removed at the end): Save refuses it.
+    queue_key(KEY_CLEAR), queue_text("room.rec"), queue_key(KEY_ENTER);
+    EXPECT_FALSE(save_zone());
+    EXPECT_EQ(shown_message(), "ROOM.REC: .REC is for recovery copies; not saved");
+    EXPECT_FALSE(std::filesystem::exists("ROOM.REC"));
 }
 
 TEST_F(ZoneIoTest, LoadAndSaveCommands) {

@@ -474,6 +474,27 @@ TEST_F(NoLostWork, TheRecoveryCopyFollowsTheChangesAndIsOfferedAtTheNextStart) {
     EXPECT_EQ(bytes_of("ROOM.ZON"), saved); // the user's file was never touched
 }
 
+// A .REC name is the recovery copy's: a zone is not saved under it, and one loaded from
+// such a file keeps it, however many changes follow and however the editor ends.
+TEST_F(NoLostWork, NoZoneLivesUnderARecoveryCopysName) {
+    run("key 3\nclick 210 245\nkey s\nkey CtrlBackspace\ntype room.rec\nkey Enter");
+    EXPECT_FALSE(std::filesystem::exists("ROOM.REC"));
+    EXPECT_STREQ(ZoneName, "NONAME.ZON");
+
+    ASSERT_TRUE(write_zone_file("OLD.REC"));
+    const std::string old = bytes_of("OLD.REC");
+    run("key l\nkey n\nkey CtrlBackspace\ntype old.rec\nkey Enter");
+    EXPECT_STREQ(ZoneName, "OLD.REC");
+    std::string clicks = "key 3";
+    for (int i = 0; i < RECOVERY_CHANGES + 1; i++)
+        clicks += "\nclick " + std::to_string(50 + 16 * i) + " 100";
+    run(clicks);
+    EXPECT_TRUE(zone_changed());
+    recovery_write_now();
+    recovery_remove(); // a normal end
+    EXPECT_EQ(bytes_of("OLD.REC"), old);
+}
+
 // ---- work on the map ----------------------------------------------------------------------
 // At the start the map shows (4096, 4096) at the pointer position (210, 245), 16 units a
 // pixel; the grid step is 128.

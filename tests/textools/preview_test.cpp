@@ -186,6 +186,31 @@ TEST_F(PreviewDir, APreviewThatCannotBeWritten) {
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_EQ(r.Output, "Cannot save to PNG file a.gif: it is one of the pictures!\n");
     EXPECT_EQ(read_file(path("a.gif")), gif);
+    // Nor the texture being made, nor the list: the tools would report success over a
+    // texture or a list turned into a PNG.
+    struct Case {
+        const char* Program;
+        std::vector<std::string> Args;
+        const char* Output;
+    } cases[] = {
+        {PICBAKE, {"--preview", "A.TEX", "a.gif"}, "A.TEX: it is one of the textures"},
+        {PICBAKE, {"a.gif", "--preview", "./A.TEX"}, "./A.TEX: it is one of the textures"},
+        {FLIPREEL, {"--preview", "REEL.TEX", "reel.lst"}, "REEL.TEX: it is the texture"},
+        {FLIPREEL, {"reel.lst", "OUT.TEX", "--preview", "OUT.TEX"}, "OUT.TEX: it is the texture"},
+        {FLIPREEL, {"--preview", "reel.lst", "reel.lst"}, "reel.lst: it is the list file"},
+        {FLIPREEL, {"--preview", "a.gif", "a.gif"}, "a.gif: it is one of the pictures"},
+    };
+    const std::vector<uint8_t> list = read_file(path("reel.lst"));
+    std::remove(path("REEL.TEX").c_str()); // made before its preview was refused
+    for (const Case& c : cases) {
+        r = run_program(c.Program, c.Args, Dir);
+        EXPECT_EQ(r.ExitCode, 1) << c.Output;
+        EXPECT_EQ(r.Output, std::string("Cannot save to PNG file ") + c.Output + "!\n");
+        for (const char* made : {"A.TEX", "REEL.TEX", "OUT.TEX"})
+            EXPECT_FALSE(file_exists(path(made))) << c.Output << ": " << made;
+    }
+    EXPECT_EQ(read_file(path("reel.lst")), list);
+    EXPECT_EQ(read_file(path("a.gif")), gif);
 
     // A place where no file can be made: the texture is still written.
     r = run_program(PICBAKE, {"--preview", "no/such/dir.png", "a.gif"}, Dir);
