@@ -52,9 +52,9 @@ static bool held_here(int32_t row, int16_t column) {
 }
 
 // Calls visit(row) for the rows first..end-1 (0 <= first, end <= the screen's rows) that
-// are in the set, or with In false that are not, in increasing order. visit may change
+// are in the set, in increasing order. visit may change
 // the bit of the row it is given, and no other.
-template <bool In, class Visit>
+template <class Visit>
 [[gnu::always_inline]] static inline void for_rows(const RowSet& set, int32_t first, int32_t end,
                                                    Visit visit) {
     if (first >= end) return;
@@ -62,7 +62,7 @@ template <bool In, class Visit>
     const uint64_t head = ~uint64_t{0} << (first & 63);
     const uint64_t tail = ~uint64_t{0} >> (63 - ((end - 1) & 63));
     for (int32_t w = w0; w <= w1; ++w) {
-        uint64_t bits = In ? set.Words[w] : ~set.Words[w];
+        uint64_t bits = set.Words[w];
         if (w == w0) bits &= head;
         if (w == w1) bits &= tail;
         while (bits != 0) {
@@ -96,28 +96,8 @@ static int32_t clip_row(int32_t row) {
 
 // Closes the open runs of rows first..end-1 at the column.
 [[gnu::always_inline]] static inline void close_rows(int32_t first, int32_t end, int16_t column) {
-    for_rows<true>(OpenRows, clip_row(first), clip_row(end),
-                   [column](int32_t r) { close_row(r, column); });
-}
-
-static void hold_rows(int32_t first, int32_t end, int16_t column) {
-    first = clip_row(first);
-    end = clip_row(end);
-    if (first >= end) return;
-    const int32_t w0 = first >> 6, w1 = (end - 1) >> 6;
-    const uint64_t head = ~uint64_t{0} << (first & 63);
-    const uint64_t tail = ~uint64_t{0} >> (63 - ((end - 1) & 63));
-    for (int32_t w = w0; w <= w1; ++w) {
-        uint64_t bits = ~uint64_t{0};
-        if (w == w0) bits &= head;
-        if (w == w1) bits &= tail;
-        if (HeldIn[w] != column) {
-            HeldIn[w] = column;
-            HeldRows.Words[w] = bits;
-        } else {
-            HeldRows.Words[w] |= bits;
-        }
-    }
+    for_rows(OpenRows, clip_row(first), clip_row(end),
+             [column](int32_t r) { close_row(r, column); });
 }
 
 // Closes rows first..end-1 that began before the column, marking them closed by
@@ -141,11 +121,36 @@ static void open_rows(int32_t first, int32_t end, int16_t column, const Floor* p
     }
 }
 
-// Rows without a run open one at the column; a row that has one keeps it.
-[[gnu::always_inline]] static inline void open_idle_rows(int32_t first, int32_t end, int16_t column,
-                                                         const Floor* plane) {
-    for_rows<false>(OpenRows, clip_row(first), clip_row(end),
-                    [column, plane](int32_t r) { open_row(r, column, plane); });
+// Rows first..end-1 of a range in the column: rows without a run open one there (a row
+// that has one keeps it), and all are held by the range in this column.
+static void open_idle_and_hold(int32_t first, int32_t end, int16_t column, const Floor* plane) {
+    first = clip_row(first);
+    end = clip_row(end);
+    if (first >= end) return;
+    const int32_t index = plane == nullptr ? -1 : static_cast<int32_t>(plane - Floors);
+    const int32_t w0 = first >> 6, w1 = (end - 1) >> 6;
+    const uint64_t head = ~uint64_t{0} << (first & 63);
+    const uint64_t tail = ~uint64_t{0} >> (63 - ((end - 1) & 63));
+    for (int32_t w = w0; w <= w1; ++w) {
+        uint64_t bits = ~uint64_t{0};
+        if (w == w0) bits &= head;
+        if (w == w1) bits &= tail;
+        // open_row of each idle row: its run starts here, its bit is set with a plane.
+        uint64_t idle = bits & ~OpenRows.Words[w];
+        if (plane != nullptr) OpenRows.Words[w] |= idle;
+        while (idle != 0) {
+            HLine& line = HLines[w * 64 + __builtin_ctzll(idle)];
+            line.RunStart = column;
+            line.RunFloor = index;
+            idle &= idle - 1;
+        }
+        if (HeldIn[w] != column) {
+            HeldIn[w] = column;
+            HeldRows.Words[w] = bits;
+        } else {
+            HeldRows.Words[w] |= bits;
+        }
+    }
 }
 
 // The last column: every row of the range and of the one before is drawn to the right
@@ -180,20 +185,18 @@ void update_plane_runs(int16_t x, Floor* plane, int16_t y1, int16_t y2, RowRange
     }
     // After an empty range the record starts over: this column is a first range.
     if (range->Bottom != -1 && range->Top == range->Bottom) range->Bottom = -1;
-    if (range->Bottom == -1) {
-        open_idle_rows(y1, y2, x, plane);
-    } else {
+    if (range->Bottom != -1) {
         const int16_t p1 = range->Top, p2 = range->Bottom;
         if (p1 > y1) open_rows(y1, p1, x, plane);
         if (p1 < y1) close_shrunk(p1, y1, x);
         if (y2 < p2) close_shrunk(y2, p2, x);
         if (y2 > p2) open_rows(p2, y2, x, plane);
-        // Rows in both ranges go on; one whose run ended since the last column (a face
-        // closed it) opens again here.
-        open_idle_rows(p1 > y1 ? p1 : y1, p2 < y2 ? p2 : y2, x, plane);
     }
+    // Rows in both ranges go on; one whose run ended since the last column (a face closed
+    // it) opens again here. (The rows just opened have their runs, and opening a row with
+    // no plane again leaves it as it is, so the whole range can be taken.)
     *range = {y1, y2};
-    hold_rows(y1, y2, x);
+    open_idle_and_hold(y1, y2, x, plane);
 }
 
 static void keep_row_planes(bool on);
