@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
                         : "the texture");
         fail();
     }
-    if (!safe_open(&Out, texture_name)) {
+    if (!safe_open(&Out, write_target(texture_name))) {
         std::printf("Cannot open TEX file!\n");
         fail();
     }

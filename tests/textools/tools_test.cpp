@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <random>
@@ -144,6 +145,27 @@ TEST_F(ToolDir, PicbakeKeepsTheDirectoryPart) {
     RunResult r = picbake({"Art/brick.gif"});
     ASSERT_EQ(r.ExitCode, 0) << r.Output;
     EXPECT_EQ(list_dir(path("Art")), (std::vector<std::string>{"BRICK.TEX", "brick.gif"}));
+}
+
+// A texture or preview name that is a symbolic link (to a shared directory of textures,
+// say) is written into the file behind it; the link stays a link.
+TEST_F(ToolDir, TexturesAndPreviewsAreWrittenThroughLinks) {
+    ASSERT_EQ(mkdir(path("shared").c_str(), 0755), 0);
+    picture("brick.gif", 4, 4, [](int, int) { return 3; });
+    list("fire.lst", "1 1 0 brick.gif");
+    for (const char* name : {"BRICK.TEX", "FIRE.TEX", "p.png"}) {
+        write_file(path(std::string("shared/") + name), {'o', 'l', 'd'});
+        ASSERT_EQ(symlink((std::string("shared/") + name).c_str(), path(name).c_str()), 0);
+    }
+    ASSERT_EQ(picbake({"brick.gif", "--preview", "p.png"}).ExitCode, 0);
+    ASSERT_EQ(flipreel({"fire.lst"}).ExitCode, 0);
+    for (const char* name : {"BRICK.TEX", "FIRE.TEX", "p.png"}) {
+        struct stat st {};
+        ASSERT_EQ(lstat(path(name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
+        EXPECT_GT(read_file(path(std::string("shared/") + name)).size(), 3u) << name;
+    }
+    EXPECT_EQ(read_file(path("shared/BRICK.TEX")), read_file(path("shared/FIRE.TEX")));
 }
 
 TEST_F(ToolDir, TransparentColourBecomesIndexZero) {
