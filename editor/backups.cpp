@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "history.h"
@@ -25,6 +26,17 @@ Clock::time_point WrittenAt{}; // when it was last written
 void remove_written() {
     if (!Written.empty() && strcasecmp(Written.c_str(), ZoneName) != 0) ::unlink(Written.c_str());
     Written.clear();
+}
+
+// Whether a file begins as a zone file does: only such files are offered (and removed on
+// N), never another program's file that happens to end in .REC.
+bool starts_as_zone(const char* name) {
+    std::FILE* f = std::fopen(name, "rb");
+    if (!f) return false;
+    unsigned char head[2] = {0, 0};
+    const bool zone = std::fread(head, 1, 2, f) == 2 && head[0] == 0x5A && head[1] == 0x43;
+    std::fclose(f);
+    return zone;
 }
 
 } // namespace
@@ -81,7 +93,9 @@ bool recovery_offer() {
     std::string found;
     while (dirent* e = ::readdir(dir)) {
         struct stat st {};
-        if (is_recovery_name(e->d_name) && ::stat(e->d_name, &st) == 0 && S_ISREG(st.st_mode) &&
+        // A copy the editor wrote has a zone's name, at most 15 characters.
+        if (is_recovery_name(e->d_name) && std::strlen(e->d_name) < NAME_SIZE &&
+            ::stat(e->d_name, &st) == 0 && S_ISREG(st.st_mode) && starts_as_zone(e->d_name) &&
             (found.empty() || std::strcmp(e->d_name, found.c_str()) < 0))
             found = e->d_name;
     }

@@ -24,5 +24,7 @@ std::string recovery_name();
 bool is_recovery_name(const char* name);
 // At start-up: when a recovery copy lies in the current directory, asks "Restore unsaved
 // changes from NAME.REC? (Y/N)"; Y loads it as the zone NAME.ZON with its changes
-// unsaved, N removes it. Returns whether a copy was restored.
+// unsaved, N removes it. Only a zone file of a name the editor could have written counts:
+// another program's .REC file is never offered, so never removed. Returns whether a copy
+// was restored.
 bool recovery_offer();

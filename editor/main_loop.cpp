@@ -225,6 +225,9 @@ void main_loop_pass() {
         test_play_open(); // an engine that has ended says why, when it failed
         if (window_closed()) {
             hide_pointer();
+            // The close is taken: the question it asks waits for its answer (a question
+            // that sees the window closed gives up at once, as Escape does).
+            platform_clear_quit();
             request_quit();
             if (!QuitRequested) platform_clear_quit();
             return;

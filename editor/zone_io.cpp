@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <strings.h>
@@ -149,8 +150,14 @@ static void write_zone(std::FILE* f) {
 
 bool write_zone_file(const char* path) {
     if (!path || !path[0]) return false;
-    // An existing file of the same name in another case is the one replaced, as on DOS.
-    const std::string target = platform_find_file(path);
+    // An existing file of the same name in another case is the one replaced, as on DOS;
+    // through a symbolic link, the file it leads to (the link stays a link).
+    std::string target = platform_find_file(path);
+    std::error_code error;
+    if (std::filesystem::is_symlink(target, error)) {
+        const std::filesystem::path real = std::filesystem::weakly_canonical(target, error);
+        if (!error) target = real.string();
+    }
     SafeFile out;
     if (!safe_open(&out, target)) return false;
     write_zone(out.File);

@@ -376,3 +376,10 @@ bool same_path(const std::string& a, const std::string& b) {
         std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
     return !ea && !eb && pa == pb;
 }
+
+std::string write_target(const std::string& name) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(name, error)) return name;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(name, error);
+    return error ? name : real.string();
+}

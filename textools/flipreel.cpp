@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
                         : "the texture");
         fail();
     }
-    if (!safe_open(&Out, texture_name)) {
+    if (!safe_open(&Out, write_target(texture_name))) {
         std::printf("Cannot open TEX file!\n");
         fail();
     }
@@ -280,6 +280,19 @@ int main(int argc, char** argv) {
     // The frame total is the 16-bit product; anything up to 1 still makes one frame.
     uint32_t product = static_cast<uint32_t>(count) * static_cast<uint32_t>(multiplier);
     int16_t total = static_cast<int16_t>(static_cast<uint16_t>(product & 0xFFFF));
+    // The file must hold at least the frames its header shows (the low byte of the count):
+    // a multiplier of 0, a negative number or a product beyond 16 bits would leave the
+    // header promising frames that are not there.
+    const int written = total > 1 ? total : 1;
+    if (written < (count & 0xFF)) {
+        if (int64_t(count) * multiplier > INT16_MAX)
+            std::printf("List file %s: %d x %d frames are more than %d!\n", ListName.c_str(), count,
+                        multiplier, INT16_MAX);
+        else
+            std::printf("List file %s: %d x %d frames are fewer than the %d shown!\n",
+                        ListName.c_str(), count, multiplier, count & 0xFF);
+        fail();
+    }
 
     std::string name;
     if (!next_token(&name)) {

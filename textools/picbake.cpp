@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         }
         SafeFile out;
         size_t frame_bytes = static_cast<size_t>(picture.Columns) * picture.Rows;
-        if (!safe_open(&out, texture_name) ||
+        if (!safe_open(&out, write_target(texture_name)) ||
             !safe_write(&out, header_bytes, sizeof(header_bytes)) ||
             !safe_write(&out, DestBMP, frame_bytes) || !safe_commit(&out)) {
             safe_abandon(&out);

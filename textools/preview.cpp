@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/safe_file.h"
+#include "convert.h"
 #include "pngfile.h"
 
 namespace {
@@ -107,7 +108,7 @@ bool write_preview(const std::string& path, const std::vector<PreviewTexture>& t
     std::vector<uint8_t> rgb, png;
     preview_picture(textures, palette_file, &w, &h, &rgb);
     SafeFile out;
-    if (!png_encode_rgb(w, h, rgb.data(), &png) || !safe_open(&out, path) ||
+    if (!png_encode_rgb(w, h, rgb.data(), &png) || !safe_open(&out, write_target(path)) ||
         !safe_write(&out, png.data(), png.size()) || !safe_commit(&out)) {
         safe_abandon(&out);
         std::printf("Cannot save to PNG file %s !\n", path.c_str());

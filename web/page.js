@@ -237,7 +237,6 @@
       toggleFullscreen: toggleFullscreen,
       korvaneDisplayRate: displayRate,
       preRun: [(m) => {
-        prepare(m.FS, scriptText, zone);
         // The engine asks for the display's rate as it starts: it waits for the count.
         if (displayRate === 0) {
           m.addRunDependency('display-rate');
@@ -247,6 +246,10 @@
           });
         }
       }],
+      // The run's files once every run dependency is in, the demo's package among them:
+      // its files arrive when its download does, which may be after the pre-run hooks
+      // (and a zone of the user's own is completed from them).
+      onRuntimeInitialized: () => prepare(module.FS, scriptText, zone),
       onExit: (code) => {
         module.korvaneEnded = true;
         if (run !== runs) return;

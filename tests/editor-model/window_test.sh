@@ -2,11 +2,14 @@
 # The editor in a real window under a private Xvfb, driven by xdotool: two points and a
 # wall between them, the second point dragged down, saved as WIN.ZON, then Alt+X. The file must equal the one that the
 # same input gives headless.
-# Usage: window_test.sh ZONEDIT WORKDIR
+# With WM_CLOSE (tests/host/wm_close.c) the editor ends by the window's close button
+# instead, with a change unsaved: it must ask, and save on Y.
+# Usage: window_test.sh ZONEDIT WORKDIR [WM_CLOSE]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 zonedit=$1
 work=$2
+wm_close=${3:-}
 . "$here/../xvfb.sh"
 make_work_dir "$work" && cd "$work" || exit 1
 stop_at_exit editor_pid
@@ -78,9 +81,25 @@ xdotool key ctrl+BackSpace
 xdotool type --delay 50 win
 xdotool key Return
 wait_until 10 [ -s WIN.ZON ] || fail "nothing saved"
-xdotool key alt+x
-wait_exit editor_pid || fail "the editor did not end on Alt+X"
-[ "$exit_code" = 0 ] || fail "exit code $exit_code"
 cmp WIN.ZON headless/WIN.ZON || fail "the window run saved another zone than the script"
 [ "$(stat -c %s WIN.ZON)" = 82 ] || fail "WIN.ZON is not two points and one wall"
+if [ -n "$wm_close" ]; then
+    # A third point, unsaved; the window's close button asks whether to save it, and Y
+    # with Enter at the name saves before the editor ends.
+    xdotool key 3
+    sleep 0.15
+    click 306 213
+    "$wm_close" "$win" || fail "cannot send the close request"
+    sleep 0.5
+    xdotool key y
+    sleep 0.3
+    xdotool key Return
+    wait_exit editor_pid || fail "the editor did not end on closing the window and Y"
+    [ "$(stat -c %s WIN.ZON)" = 86 ] || fail "closing the window did not save the third point"
+    cmp WIN.BAK headless/WIN.ZON || fail "the save on closing kept no backup"
+else
+    xdotool key alt+x
+    wait_exit editor_pid || fail "the editor did not end on Alt+X"
+fi
+[ "$exit_code" = 0 ] || fail "exit code $exit_code"
 echo "editor window test passed"

@@ -551,6 +551,22 @@ TEST_F(ZoneIoTest, AFailedSaveKeepsTheOldFile) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+// A zone opened through a symbolic link is saved into the file the link leads to: the link
+// stays, and the file behind it (elsewhere, perhaps beside the engine) gets the zone.
+TEST_F(ZoneIoTest, SavingThroughALinkWritesTheFileBehindIt) {
+    std::filesystem::create_directory("real");
+    write_file("real/ROOM.ZON", {1, 2, 3});
+    std::filesystem::create_symlink("real/ROOM.ZON", "LINK.ZON");
+    build_room();
+    ASSERT_TRUE(write_zone_file("LINK.ZON"));
+    EXPECT_TRUE(std::filesystem::is_symlink("LINK.ZON"));
+    ASSERT_TRUE(read_zone_file("real/ROOM.ZON"));
+    const std::string room = describe();
+    ASSERT_TRUE(read_zone_file("LINK.ZON"));
+    EXPECT_EQ(describe(), room);
+    EXPECT_EQ(WallCount, 4);
+}
+
 // Loading leaves the templates alone, also when the loaded zone has fewer records than
 // the one they were edited in: a new record then reads such a reference as none.
 TEST_F(ZoneIoTest, TemplatesBeyondTheLoadedTablesGiveNone) {

@@ -495,6 +495,23 @@ TEST_F(NoLostWork, NoZoneLivesUnderARecoveryCopysName) {
     EXPECT_EQ(bytes_of("OLD.REC"), old);
 }
 
+// Files that end in .REC but are no copy of the editor's (not a zone file, or a name
+// longer than a zone's) are not offered: N would remove them.
+TEST_F(NoLostWork, OnlyTheEditorsOwnCopiesAreOffered) {
+    std::ofstream("VOICE.REC") << "someone else's";
+    ASSERT_TRUE(write_zone_file("A-LONGER-NAME.REC")); // 17 characters
+    script("key n");
+    EXPECT_FALSE(recovery_offer());
+    EXPECT_EQ(bytes_of("VOICE.REC"), "someone else's");
+    EXPECT_TRUE(std::filesystem::exists("A-LONGER-NAME.REC"));
+    // A copy of the editor's among them is offered, and N removes it alone.
+    ASSERT_TRUE(write_zone_file("ROOM.REC"));
+    script("key n");
+    EXPECT_FALSE(recovery_offer());
+    EXPECT_FALSE(std::filesystem::exists("ROOM.REC"));
+    EXPECT_EQ(bytes_of("VOICE.REC"), "someone else's");
+}
+
 // ---- work on the map ----------------------------------------------------------------------
 // At the start the map shows (4096, 4096) at the pointer position (210, 245), 16 units a
 // pixel; the grid step is 128.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <random>
@@ -144,6 +145,27 @@ TEST_F(ToolDir, PicbakeKeepsTheDirectoryPart) {
     RunResult r = picbake({"Art/brick.gif"});
     ASSERT_EQ(r.ExitCode, 0) << r.Output;
     EXPECT_EQ(list_dir(path("Art")), (std::vector<std::string>{"BRICK.TEX", "brick.gif"}));
+}
+
+// A texture or preview name that is a symbolic link (to a shared directory of textures,
+// say) is written into the file behind it; the link stays a link.
+TEST_F(ToolDir, TexturesAndPreviewsAreWrittenThroughLinks) {
+    ASSERT_EQ(mkdir(path("shared").c_str(), 0755), 0);
+    picture("brick.gif", 4, 4, [](int, int) { return 3; });
+    list("fire.lst", "1 1 0 brick.gif");
+    for (const char* name : {"BRICK.TEX", "FIRE.TEX", "p.png"}) {
+        write_file(path(std::string("shared/") + name), {'o', 'l', 'd'});
+        ASSERT_EQ(symlink((std::string("shared/") + name).c_str(), path(name).c_str()), 0);
+    }
+    ASSERT_EQ(picbake({"brick.gif", "--preview", "p.png"}).ExitCode, 0);
+    ASSERT_EQ(flipreel({"fire.lst"}).ExitCode, 0);
+    for (const char* name : {"BRICK.TEX", "FIRE.TEX", "p.png"}) {
+        struct stat st {};
+        ASSERT_EQ(lstat(path(name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
+        EXPECT_GT(read_file(path(std::string("shared/") + name)).size(), 3u) << name;
+    }
+    EXPECT_EQ(read_file(path("shared/BRICK.TEX")), read_file(path("shared/FIRE.TEX")));
 }
 
 TEST_F(ToolDir, TransparentColourBecomesIndexZero) {
@@ -297,7 +319,6 @@ TEST_F(ToolDir, FlipreelFramesAndHeader) {
         {"1 1 0 f3.gif f1.gif", 1, 0, {3}},
         {"3 1 5 f1.gif f2.gif", 3, 5, {1, 2, 2}}, // a short list repeats its last picture
         {"2 1 300 f1.gif f4.gif", 2, 44, {1, 4}}, // the rate's low byte
-        {"-3 -1 7 f1.gif f2.gif f3.gif", 253, 7, {1, 2, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.List);
@@ -416,6 +437,14 @@ TEST_F(ToolDir, FlipreelFailures) {
         {"2 1 8 f1.gif small.gif",
          "Cannot use GIF file small.gif: 2 x 2, not 4 x 2 like the first picture!\n"},
         {"2 1 8 PALETTE.PAL f1.gif", "Cannot use GIF file PALETTE.PAL: not a GIF picture!\n"},
+        // Fewer frames than the header shows: the texture would be short.
+        {"4 0 8 f1.gif", "List file ANIM.LST: 4 x 0 frames are fewer than the 4 shown!\n"},
+        {"4 -1 8 f1.gif", "List file ANIM.LST: 4 x -1 frames are fewer than the 4 shown!\n"},
+        {"-4 1 8 f1.gif", "List file ANIM.LST: -4 x 1 frames are fewer than the 252 shown!\n"},
+        {"-1 -1 8 f1.gif", "List file ANIM.LST: -1 x -1 frames are fewer than the 255 shown!\n"},
+        {"-3 -1 7 f1.gif f2.gif f3.gif",
+         "List file ANIM.LST: -3 x -1 frames are fewer than the 253 shown!\n"},
+        {"1000 100 8 f1.gif", "List file ANIM.LST: 1000 x 100 frames are more than 32767!\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.List);

@@ -27,12 +27,24 @@ class Server:
     prefix ("t/zones") to another directory served under it."""
 
     def __init__(self, directory, mounts=None):
+        self.holds = {}  # path: (the path it waits for, seconds after that one)
+        self.served = {}  # path: threading.Event, set once it has been sent
         handler = functools.partial(_QuietHandler, directory=directory,
-                                    mounts=dict(mounts or {}))
+                                    mounts=dict(mounts or {}), server=self)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
+
+    def hold(self, path, after, seconds):
+        """Answers requests for path only once after has been sent, and seconds later
+        (a slow download, at a known place in the page's order); hold(path, None, 0)
+        lets go."""
+        if after is None:
+            self.holds.pop(path, None)
+            return
+        self.served[after] = threading.Event()
+        self.holds[path] = (after, seconds)
 
     def url(self, path):
         return "http://127.0.0.1:%d/%s" % (self.port, path.lstrip("/"))
@@ -46,9 +58,21 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
                           **{".wasm": "application/wasm", ".js": "text/javascript"})
 
-    def __init__(self, *args, mounts=None, **kwargs):
+    def __init__(self, *args, mounts=None, server=None, **kwargs):
         self.mounts = mounts or {}
+        self.server_side = server
         super().__init__(*args, **kwargs)
+
+    def do_GET(self):
+        clean = self.path.split("?", 1)[0].split("#", 1)[0].lstrip("/")
+        held = self.server_side.holds.get(clean)
+        if held:
+            self.server_side.served[held[0]].wait(60)
+            time.sleep(held[1])
+        super().do_GET()
+        sent = self.server_side.served.get(clean)
+        if sent:
+            sent.set()
 
     def translate_path(self, path):
         clean = path.split("?", 1)[0].split("#", 1)[0].lstrip("/")
@@ -58,6 +82,11 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
                 rest = [part for part in clean[len(prefix):].split("/") if part not in ("", ".", "..")]
                 return os.path.join(directory, *rest)
         return super().translate_path(path)
+
+    def end_headers(self):
+        # Every load asks the server again: what it holds back is never in a cache.
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
 
     def log_message(self, *args):
         pass

@@ -100,10 +100,15 @@ def text_of(page, element_id):
 
 
 def open_page(page, server, query):
+    """Loads the page with the query and waits for its run to begin: in the new document
+    (the one before it is marked, so that it is not taken for the new one even at the
+    same address)."""
     url = server.url("index.html" + ("?" + query if query else ""))
+    page.evaluate("window.korvaneLeft = true")
     page.navigate(url)
-    page.wait_for("location.href === %r && document.body !== null && "
-                  "document.body.dataset.state !== undefined" % url, TIMEOUT, "the page " + url)
+    page.wait_for("window.korvaneLeft === undefined && location.href === %r && "
+                  "document.body !== null && document.body.dataset.state !== undefined" % url,
+                  TIMEOUT, "the page " + url)
 
 
 def wait_ended(page, what):
@@ -422,9 +427,13 @@ def check_zones(args, page, server):
           % (shots, done, native, frames_drawn(stdout)))
     print("zones: the same files dropped onto the screen, the same pictures")
 
-    # The same zone from the URL, its files fetched from beside it.
+    # The same zone from the URL, its files fetched from beside it; the page's own data
+    # (which gives the zone its MATH.TBL) comes a second after the engine's code, as it
+    # may from a slow server.
+    server.hold("korvane.data", "korvane.wasm", 1.0)
     open_page(page, server, "script=t/work/zone.txt&crc=1&fps=0&zone=t/work/picked/SCENE.ZON")
     wait_ended(page, "the zone from the URL")
+    server.hold("korvane.data", None, 0)
     shots, done = page_shots(page)
     check(shots == native and done == frames_drawn(stdout),
           "?zone=: %s, %s frames in the page; %s, %s natively:\n%s"
