@@ -73,7 +73,11 @@ void first_column_pass(int16_t x) {
                 R->SpanTop = T > top ? T : top;
                 if (visible) {
                     if (!masked) {
-                        draw_column(x, R);
+                        if (R == &SkyRecord) {
+                            draw_sky_column(x);
+                        } else {
+                            draw_column(x, R);
+                        }
                     } else {
                         set_entry(R, x, R->SpanTop, R->SpanBottom);
                     }
@@ -98,7 +102,7 @@ void first_column_pass(int16_t x) {
                     if ((flags & WALL_SKYWALL) != 0) {
                         SkyRecord.SpanTop = T;
                         SkyRecord.SpanBottom = top;
-                        draw_column(x, &SkyRecord);
+                        draw_sky_column(x);
                         close_plane_runs(x, T, top);
                     } else {
                         update_plane_runs(x, R->SourceWall->TopFloor, T, top, &R->CeilingRange);

@@ -9,8 +9,9 @@
 // Runs go four rows a round, from v, v + dv, v + 2 dv and v + 3 dv: the same sums as four
 // single steps, modulo 2^32 (a see-through run reads its four texels before it stores).
 template <bool Masked>
-static void run_column(uint8_t* dst, int32_t stride, const uint8_t* column, uint32_t v, uint32_t dv,
-                       uint32_t mask, int32_t rows, const uint8_t* shade) {
+[[gnu::always_inline]] static inline void
+run_column(uint8_t* dst, int32_t stride, const uint8_t* column, uint32_t v, uint32_t dv,
+           uint32_t mask, int32_t rows, const uint8_t* shade) {
     int32_t n = 0;
     if (!Masked) {
         for (; n + 4 <= rows; n += 4) {
@@ -231,4 +232,58 @@ void draw_column(int16_t x, VDraw* R) {
                            frame_size, static_cast<uint32_t>(v), static_cast<uint32_t>(dv), mask,
                            static_cast<int32_t>(rows), shade, masked);
     }
+}
+
+// The sky record's run in the column, as draw_column draws it. At 2x and 4x with a
+// texture in the usual layout the rows step by exactly 1/N of a texel, so the run is one
+// of the usual kind: from v = (y + 1 - TopRow) / N rounded down with dv = 1/N, v >> 16
+// is (y + 1 - TopRow) / N rounded down twice, the same row as the sky loop's division by
+// N x 65536, and both keep the row's low bits (modulo 2^32, then the column's mask).
+void draw_sky_column(int16_t x) {
+    VDraw* R = &SkyRecord;
+    const Texture* texture = R->Texture;
+    if ((Screen.Scale != 2 && Screen.Scale != 4) || texture == nullptr ||
+        (R->Flags & (VDRAW_SKY | WALL_MASKED)) != VDRAW_SKY) {
+        draw_column(x, R);
+        return;
+    }
+    const uint32_t width2 = texture->Header.Width2;
+    const int32_t texels = texture->Header.Width, columns = texture->Header.Height;
+    if (!(width2 <= 15 && (1 << width2) <= texels)) {
+        draw_column(x, R);
+        return;
+    }
+    int32_t top = R->SpanTop, bottom = R->SpanBottom;
+    if (top >= bottom) return;
+    if (PaletteBlock == nullptr || texture->FramePixels == nullptr) return;
+    if (x < 0 || x >= Screen.Width) return;
+    if (columns <= 0 || texture->Header.Frames == 0) return;
+    const uint8_t* shade = shade_table(depth_shade_level(R->Effect, R->Depth));
+    const int64_t across = (static_cast<int64_t>(x - R->FirstColumn) << 16) / Screen.Scale;
+    const int32_t u = fixed_int(fixed_add(static_cast<Fixed>(across), R->UStart));
+    const int32_t position = static_cast<int16_t>(static_cast<uint16_t>(u));
+    int32_t k;
+    if ((columns & (columns - 1)) == 0) {
+        k = position & (columns - 1);
+    } else {
+        k = position % columns;
+        if (k < 0) k += columns;
+    }
+    if (top < 0) top = 0;
+    if (bottom > Screen.Height) bottom = Screen.Height;
+    if (top >= bottom) return;
+    const uint32_t mask = (1u << width2) - 1u;
+    const int32_t stride = Screen.Width;
+    uint8_t* dst = frame_pixels() + top * stride + x;
+    const int32_t rows = bottom - top;
+    DrawnCounts.ColumnPixels += rows;
+    ++DrawnCounts.ColumnRuns;
+    const int64_t from = (static_cast<int64_t>(top + 1) << 16) - R->TopRow;
+    const uint8_t* column = texture->FramePixels + k * texels;
+    const uint32_t v = static_cast<uint32_t>(floor_div(from, Screen.Scale));
+    const uint32_t dv = static_cast<uint32_t>(FIXED_ONE / Screen.Scale);
+    if (DrawnRunListener != nullptr)
+        DrawnRunListener->Column(
+            {column, shade, v, dv, mask, static_cast<int32_t>(dst - frame_pixels()), rows, false});
+    run_column<false>(dst, stride, column, v, dv, mask, rows, shade);
 }

@@ -123,6 +123,8 @@ void lists_reset();
 [[noreturn]] void render_limit_failure(const char* message);
 
 void draw_column(int16_t column, VDraw* record);
+// draw_column of the sky record, in fewer steps at 2x and 4x.
+void draw_sky_column(int16_t column);
 void update_plane_runs(int16_t column, Floor* plane, int16_t y1, int16_t y2, RowRange* range);
 
 // Sets of rows, a bit a row: most rows of a range need nothing done in a column (their
