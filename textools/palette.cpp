@@ -23,7 +23,14 @@ int read_palette(uint8_t palette[PALETTE_BYTES], const char* name) {
     if (!file) return 0;
     size_t got = std::fread(palette, 1, PALETTE_BYTES, file);
     (void)got; // a short file leaves the rest zero
+    // One that cannot be read at all (a directory of that name) is no palette: it would
+    // turn every colour into entry 16.
+    const bool unreadable = std::ferror(file) != 0;
     std::fclose(file);
+    if (unreadable) {
+        std::memset(palette, 0, PALETTE_BYTES);
+        return 0;
+    }
     return 1;
 }
 

@@ -479,6 +479,15 @@ TEST_F(ToolDir, FlipreelFailures) {
     r = flipreel({"anim.lst"});
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_EQ(r.Output, "Cannot open PAL file PALETTE.PAL!\n");
+    // A directory of that name can be opened but not read: no palette either.
+    ASSERT_EQ(mkdir(path("PALETTE.PAL").c_str(), 0755), 0);
+    r = flipreel({"anim.lst"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Output, "Cannot open PAL file PALETTE.PAL!\n");
+    r = picbake({"f1.gif"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Output, "Cannot open PAL file PALETTE.PAL!\n");
+    EXPECT_FALSE(file_exists(path("F1.TEX")));
 }
 
 } // namespace
