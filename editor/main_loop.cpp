@@ -402,7 +402,11 @@ int run_editor(int argc, char** argv) {
         return 1;
     }
     history_reset();
-    recovery_offer();
+    if (recovery_offer()) {
+        // The restored zone is shown at once, as after a load.
+        select_mode();
+        draw_map();
+    }
     if (zone_changed()) draw_title();
     run_main_loop();
     platform_close();

@@ -237,6 +237,9 @@ void edit_field(const RecordPanel<R, N>& panel, const PanelField<R>& f, R& recor
         break;
     }
     case FIELD_REFERENCE:
+        // The edit box is wider than the short box: the name beside it goes while it is
+        // open, so that none of it shows past the box.
+        if (ShowNames) gfx_bar(field_x(panel, f), y, PANEL_NAME_RIGHT, y + 13, LIGHT_GREY);
         edit_reference(field_x(panel, f), y, field, f.Target, templ.*f.Member);
         if (ShowNames) draw_field_value(panel, f, record);
         break;

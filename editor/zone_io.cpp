@@ -322,7 +322,7 @@ static bool read_chunks(std::FILE* f) {
             break; // not a tag: the next word is read as one
         }
         if (chunk_kind(tag) && std::feof(f) && !std::ferror(f)) {
-            Why = std::string("the file ends inside its ") + chunk_kind(tag) + " chunk";
+            Why = std::string("cut short in its ") + chunk_kind(tag) + " chunk";
             return false;
         }
     }

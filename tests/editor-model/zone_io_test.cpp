@@ -402,10 +402,10 @@ TEST_F(ZoneIoTest, ATruncatedFileIsRefused) {
     }
     write_file("CUT.ZON", Bytes(good.begin(), good.begin() + long(f_at + 4 + 4 + 1)));
     EXPECT_FALSE(read_zone_file("CUT.ZON", &why));
-    EXPECT_EQ(why, "CUT.ZON: the file ends inside its floors chunk");
+    EXPECT_EQ(why, "CUT.ZON: cut short in its floors chunk");
     write_file("CUT.ZON", Bytes(good.begin(), good.begin() + 20));
     EXPECT_FALSE(read_zone_file("CUT.ZON", &why));
-    EXPECT_EQ(why, "CUT.ZON: the file ends inside its player chunk");
+    EXPECT_EQ(why, "CUT.ZON: cut short in its player chunk");
 
     // The whole file, and one odd byte after it (no chunk), load.
     Bytes odd = good;

@@ -407,6 +407,19 @@ TEST_F(Panels, NamesBesideTheNumbers) {
     EXPECT_TRUE(text_at(430, 288, "Visible", BLACK, LIGHT_GREY));
     EXPECT_TRUE(bevel_at(580, 285, 594, 299, WHITE, BLACK));
 
+    // While a reference is edited its box is wider than the short box, and nothing of the
+    // name beside it shows past the box (the effect's "BotMove" did).
+    const std::string shot = std::string(::testing::TempDir()) + "names_edit.png";
+    click(450, 170,
+          "key Escape\nshot " + shot + "\nkey Escape\nkey Escape\nkey Escape\nkey Escape");
+    std::vector<uint8_t> indices, palette;
+    int w = 0, h = 0;
+    ASSERT_TRUE(read_png(shot, &indices, &w, &h, &palette));
+    std::remove(shot.c_str());
+    for (int y = 180; y <= 193; ++y)
+        for (int x = 505 + 5 * 8 + 13; x <= 619; ++x)
+            ASSERT_EQ(indices[size_t(y * w + x)], LIGHT_GREY) << x << "," << y;
+
     // The texture row's click edits the index as before; the new name replaces the old.
     click(450, 170,
           "key CtrlBackspace\ntype 1\nkey Enter\nkey Enter\nkey Enter\nkey Enter"

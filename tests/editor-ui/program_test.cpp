@@ -251,6 +251,29 @@ TEST(Program, TestPlayRunsTheEngineOnTheZoneInMemory) {
 
 // The names beside the numbers in a scripted run's screenshot: only when asked, whatever
 // the config says (scripted screens stay as they were); a missing record reads "none".
+// A recovery copy restored at the start (Y) is shown at once: the screen is the one that
+// opening the same zone gives, apart from the title's unsaved mark.
+TEST(Program, ARestoredCopyIsShownAtOnce) {
+    Scratch scratch("restore");
+    const std::string& dir = scratch.Dir;
+    ASSERT_EQ(headless(dir, "key 3\nclick 210 245\nclick 242 245\nkey 5\nclick 210 245\n"
+                            "click 242 245\nkey s\nkey CtrlBackspace\ntype room\nkey Enter")
+                  .Status,
+              0);
+    std::filesystem::copy_file(dir + "/ROOM.ZON", dir + "/REF.ZON");
+    std::filesystem::rename(dir + "/ROOM.ZON", dir + "/ROOM.REC");
+    ASSERT_EQ(headless(dir, "key y\nshot a.png").Status, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/ROOM.REC")) << "a normal end removes it";
+    std::ofstream(dir + "/in.txt") << "shot b.png";
+    ASSERT_EQ(zonedit(dir, {"--headless", "--script", "in.txt", "REF.ZON"}).Status, 0);
+    Picture a, b;
+    ASSERT_TRUE(load(dir + "/a.png", &a));
+    ASSERT_TRUE(load(dir + "/b.png", &b));
+    ASSERT_EQ(a.Indices.size(), b.Indices.size());
+    for (size_t i = 20 * 640; i < 445 * 640; i++)
+        ASSERT_EQ(a.Indices[i], b.Indices[i]) << "at " << i % 640 << "," << i / 640;
+}
+
 TEST(Program, FieldNamesInAScriptedShot) {
     Scratch dir_scratch("names");
     const std::string& dir = dir_scratch.Dir;
