@@ -44,6 +44,11 @@ bool ask_file_name(char* name) {
     const bool accepted = edit_text(PROMPT_FIELD_X, PROMPT_FIELD_Y, typed, FILE_NAME_LENGTH);
     clear_prompt();
     if (!accepted) return false;
+    // Nothing typed would name the hidden file ".ZON" (no file at all on DOS).
+    if (typed[std::strspn(typed, " ")] == 0) {
+        show_message("No file name given");
+        return false;
+    }
     if (!std::strchr(typed, '.')) {
         char with[NAME_SIZE + 4];
         std::snprintf(with, sizeof with, "%s.ZON", typed);

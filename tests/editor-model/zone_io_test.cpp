@@ -457,6 +457,12 @@ TEST_F(ZoneIoTest, TheNamePromptAddsTheExtension) {
     queue_key(KEY_CLEAR), queue_text("abcdefghijkl"), queue_key(KEY_ENTER);
     EXPECT_FALSE(ask_file_name(name));
     EXPECT_EQ(shown_message(), "ABCDEFGHIJKL.ZON: the name is too long");
+    // Nothing typed (or blanks only): no name, not the hidden file ".ZON".
+    for (const char* blank : {"", "   "}) {
+        queue_key(KEY_CLEAR), queue_text(blank), queue_key(KEY_ENTER);
+        EXPECT_FALSE(ask_file_name(name)) << '"' << blank << '"';
+        EXPECT_EQ(shown_message(), "No file name given");
+    }
     queue_key(KEY_CLEAR), queue_text("abcdefghijk"), queue_key(KEY_ENTER);
     ASSERT_TRUE(ask_file_name(name));
     EXPECT_STREQ(name, "ABCDEFGHIJK.ZON");
