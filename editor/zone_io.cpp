@@ -49,7 +49,9 @@ bool ask_file_name(char* name) {
         show_message("No file name given");
         return false;
     }
-    if (!std::strchr(typed, '.')) {
+    // A dot in a directory part does not count: "SUB.D/ROOM" is SUB.D/ROOM.ZON.
+    const char* slash = std::strrchr(typed, '/');
+    if (!std::strchr(slash ? slash + 1 : typed, '.')) {
         char with[NAME_SIZE + 4];
         std::snprintf(with, sizeof with, "%s.ZON", typed);
         // The name with its extension must fit the zone's name field whole: cut, it would

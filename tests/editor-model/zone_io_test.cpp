@@ -439,7 +439,10 @@ TEST_F(ZoneIoTest, TheNamePromptAddsTheExtension) {
     struct Case {
         const char* Typed;
         const char* Name;
-    } cases[] = {{"room", "ROOM.ZON"}, {"a.b", "A.B"}, {"LEVEL1.", "LEVEL1."}};
+    } cases[] = {{"room", "ROOM.ZON"},
+                 {"a.b", "A.B"},
+                 {"LEVEL1.", "LEVEL1."},
+                 {"sub.d/room", "SUB.D/ROOM.ZON"}};
     char name[NAME_SIZE];
     for (const Case& c : cases) {
         queue_key(KEY_CLEAR);
