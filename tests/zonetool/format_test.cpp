@@ -164,7 +164,8 @@ TEST(ZoneReader, ReadsTheLayoutLikeTheEditorAndNotesWhatIsOdd) {
         {"unknown", unknown,
          "the word at byte 28 is not a chunk tag; the editor skips it; the "
          "engine rejects"},
-        {"truncated", truncated, "announces 2 records but holds 1 and part of one more"},
+        {"truncated", truncated,
+         "announces 2 records but holds 1 and part of one more; the editor refuses the file"},
         {"odd", odd, "odd byte at byte 60"},
         {"no count", no_count, "the editor reads it as -1 and refuses the file"},
         // The editor refuses a count below 0 (or above its table) as a whole.

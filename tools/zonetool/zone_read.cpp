@@ -142,8 +142,7 @@ void read_chunk(int kind, size_t tag_at, Zone* zone) {
         zone->Height = read_word();
         read_name(zone->PaletteName);
         if (MetEnd)
-            note(subject, "the file ends inside the chunk; the editor reads the missing words "
-                          "as -1" +
+            note(subject, "the file ends inside the chunk; the editor refuses the file" +
                               engine_part(tag_at));
         else if (zone->Reserved != 0)
             note(subject, "its reserved second word is " + std::to_string(zone->Reserved) +
@@ -173,7 +172,7 @@ void read_chunk(int kind, size_t tag_at, Zone* zone) {
         note(subject, "the file ends inside the chunk: it announces " + std::to_string(count) +
                           " records but holds " + std::to_string(whole) +
                           (partial ? " and part of one more" : "") +
-                          "; the editor reads the missing words as -1" + engine_part(tag_at));
+                          "; the editor refuses the file" + engine_part(tag_at));
     }
     for (size_t i = 0; i < kept; i++) read_record(kind, zone);
     if (size_t(count) > kept) {
