@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "animation.h"
+#include "common/printable.h"
 #include "common/safe_file.h"
 #include "convert.h"
 #include "dosname.h"
@@ -96,7 +97,9 @@ static int32_t read_number(const char* what) {
         fail();
     }
     if (!parse_number(token, &value)) {
-        std::printf("Bad %s \"%s\" in list file %s!\n", what, token.c_str(), ListName.c_str());
+        // The token as a terminal can show it: a picture's bytes taken for a list, say.
+        std::printf("Bad %s \"%s\" in list file %s!\n", what, printable(token).c_str(),
+                    ListName.c_str());
         fail();
     }
     return value;

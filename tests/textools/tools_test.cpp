@@ -430,6 +430,8 @@ TEST_F(ToolDir, FlipreelFailures) {
         {"4", "Missing multiplier in list file ANIM.LST!\n"},
         {"4 1", "Missing rate in list file ANIM.LST!\n"},
         {"four 1 8 f1.gif", "Bad frame count \"four\" in list file ANIM.LST!\n"},
+        // Bytes a terminal would act on (a picture given as the list) are shown as codes.
+        {"\x1b[2J\x01 1 8 f1.gif", "Bad frame count \"\\x1B[2J\\x01\" in list file ANIM.LST!\n"},
         {"4 1x 8 f1.gif", "Bad multiplier \"1x\" in list file ANIM.LST!\n"},
         {"4 1 99999999999 f1.gif", "Bad rate \"99999999999\" in list file ANIM.LST!\n"},
         {"4 1 8", "List file ANIM.LST names no picture!\n"},

@@ -4,6 +4,8 @@
 #include "zone_source.h"
 #include "zone_write.h"
 
+#include "common/printable.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -36,22 +38,6 @@ const char* const Usage =
     "\n"
     "Exit code 0 on success (for check: nothing to report), 1 otherwise.\n"
     "The source format is described in docs/zone-source.md.\n";
-
-// A message as a terminal can show it: control bytes (a zero among them, which would end
-// the line early) become \xHH, as in the source format's strings.
-std::string printable(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c != 0x7F) {
-            out += char(c);
-        } else {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02X", c);
-            out += code;
-        }
-    }
-    return out;
-}
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "zonetool: %s\n", printable(message).c_str());
