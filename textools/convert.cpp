@@ -295,16 +295,6 @@ void print_usage(const char* line) {
     std::printf("See TEXTURES.TXT for details.\n");
 }
 
-bool tool_asks_for_version(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--") return false;
-        if (arg == "--match" || arg == "--preview") ++i;
-        if (arg == "--version") return true;
-    }
-    return false;
-}
-
 bool parse_tool_options(int argc, char** argv, ToolOptions* options) {
     bool names_only = false;
     for (int i = 1; i < argc; ++i) {
@@ -338,6 +328,8 @@ bool parse_tool_options(int argc, char** argv, ToolOptions* options) {
             options->Map.Dither = true;
         } else if (name == "--help") {
             options->Help = true;
+        } else if (name == "--version") {
+            options->Version = true;
         } else if (name == "--match") {
             if (value == "rgb") {
                 options->Map.Metric = ColourMetric::Rgb;

@@ -89,18 +89,15 @@ struct ToolOptions {
     MapOptions Map;
     std::string Preview; // the preview picture to write; empty for none
     bool Help = false;
+    bool Version = false;
     std::vector<std::string> Names; // everything that is not an option, in order
 };
 
 // Reads the command line: --dither, --match rgb|oklab, --preview FILE (also written
-// --match=oklab and --preview=FILE), --help, and "--" after which every argument is a
+// --match=oklab and --preview=FILE), --help, --version, and "--" after which every argument is a
 // name. Arguments that do not begin with "--" are names. On a mistake prints one line and
 // returns false.
 bool parse_tool_options(int argc, char** argv, ToolOptions* options);
-// Whether the command line asks for the version: --version among the options, not as
-// the value of --match or --preview and not after "--". The rest is left to
-// parse_tool_options, so every other argument is taken as it always was.
-bool tool_asks_for_version(int argc, char** argv);
 
 // True when both names lead to one existing file.
 bool same_file(const std::string& a, const std::string& b);

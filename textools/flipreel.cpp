@@ -205,11 +205,11 @@ int main(int argc, char** argv) {
     Options = ToolOptions();
     PicturesRead.clear();
     Preview = PreviewTexture();
-    if (tool_asks_for_version(argc, argv)) {
+    if (!parse_tool_options(argc, argv, &Options)) return 1;
+    if (Options.Version) {
         std::printf("flipreel %s\n", KORVANE_VERSION);
         return 0;
     }
-    if (!parse_tool_options(argc, argv, &Options)) return 1;
     if (Options.Help) {
         std::printf("%s", Help);
         return 0;

@@ -49,11 +49,11 @@ static std::string picture_name_of(const std::string& arg) {
 
 int main(int argc, char** argv) {
     ToolOptions options;
-    if (tool_asks_for_version(argc, argv)) {
+    if (!parse_tool_options(argc, argv, &options)) return 1;
+    if (options.Version) {
         std::printf("picbake %s\n", KORVANE_VERSION);
         return 0;
     }
-    if (!parse_tool_options(argc, argv, &options)) return 1;
     if (options.Help) {
         std::printf("%s", Help);
         return 0;
