@@ -80,6 +80,21 @@ static void run_sky_column(uint8_t* dst, int32_t stride, const uint8_t* frame,
 }
 
 // fixed_div with the quotient rounded toward plus infinity (the same where it is exact).
+// The texture column of position u: its signed 16 bits, a negative remainder brought into
+// 0..columns-1. With a power of two of columns that is the position's low bits (two's
+// complement), no division.
+[[gnu::always_inline]] static inline int32_t texture_column(int32_t u, int32_t columns) {
+    const int32_t position = static_cast<int16_t>(static_cast<uint16_t>(u));
+    int32_t k;
+    if ((columns & (columns - 1)) == 0) {
+        k = position & (columns - 1);
+    } else {
+        k = position % columns;
+        if (k < 0) k += columns;
+    }
+    return k;
+}
+
 static Fixed fixed_div_up(Fixed a, Fixed b) {
     if (b == 0) return fixed_div(a, b);
     const int64_t n = static_cast<int64_t>(a) * 65536, d = b;
@@ -166,17 +181,7 @@ void draw_column(int16_t x, VDraw* R) {
         dv = Screen.Scale > 1 ? fixed_div_up(R->FaceHeight, rows) : fixed_div(R->FaceHeight, rows);
     }
 
-    // Signed 16-bit position; a negative remainder is brought into 0..columns-1. With a
-    // power of two of columns that is the position's low bits (two's complement), no
-    // division.
-    const int32_t position = static_cast<int16_t>(static_cast<uint16_t>(u));
-    int32_t k;
-    if ((columns & (columns - 1)) == 0) {
-        k = position & (columns - 1);
-    } else {
-        k = position % columns;
-        if (k < 0) k += columns;
-    }
+    const int32_t k = texture_column(u, columns);
 
     Fixed v = fixed_add(fixed_mul(fixed_sub(int_to_fixed(top + 1), R->TopRow), dv), vstart);
     // Spans always lie on screen; keep to the frame whatever the caller passed.
@@ -261,14 +266,7 @@ void draw_sky_column(int16_t x) {
     const uint8_t* shade = shade_table(depth_shade_level(R->Effect, R->Depth));
     const int64_t across = (static_cast<int64_t>(x - R->FirstColumn) << 16) / Screen.Scale;
     const int32_t u = fixed_int(fixed_add(static_cast<Fixed>(across), R->UStart));
-    const int32_t position = static_cast<int16_t>(static_cast<uint16_t>(u));
-    int32_t k;
-    if ((columns & (columns - 1)) == 0) {
-        k = position & (columns - 1);
-    } else {
-        k = position % columns;
-        if (k < 0) k += columns;
-    }
+    const int32_t k = texture_column(u, columns);
     if (top < 0) top = 0;
     if (bottom > Screen.Height) bottom = Screen.Height;
     if (top >= bottom) return;
