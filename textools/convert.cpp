@@ -16,9 +16,16 @@
 #include "pngfile.h"
 #include "texture.h"
 
+std::string picture_message(const SourcePicture& picture, const std::string& name,
+                            const std::string& reason) {
+    // As printf's %s gives them: each up to a zero byte that a list's name may hold.
+    return std::string("Cannot use ") + picture.Kind + " file " + name.c_str() + ": " +
+           reason.c_str() + "!\n";
+}
+
 void report_picture(const SourcePicture& picture, const std::string& name,
                     const std::string& reason) {
-    std::printf("Cannot use %s file %s: %s!\n", picture.Kind, name.c_str(), reason.c_str());
+    std::fputs(picture_message(picture, name, reason).c_str(), stdout);
 }
 
 static std::string size_text(int columns, int rows) {
@@ -122,8 +129,20 @@ int decode_picture(const std::string& name, uint8_t* src, SourcePicture* picture
 
 int decode_picture_at(const std::string& path, const std::string& name, uint8_t* src,
                       SourcePicture* picture) {
+    std::string message;
+    if (decode_picture_quiet(path, name, src, picture, &message)) return 1;
+    std::fputs(message.c_str(), stdout);
+    return 0;
+}
+
+int decode_picture_quiet(const std::string& path, const std::string& name, uint8_t* src,
+                         SourcePicture* picture, std::string* message) {
     reset(picture);
     std::string reason;
+    auto failure = [&](const std::string& why) {
+        *message = picture_message(*picture, name, why);
+        return 0;
+    };
 
     // A PNG is told by its signature; everything else goes to the GIF decoder. Both read
     // in large pieces of their own.
@@ -137,14 +156,12 @@ int decode_picture_at(const std::string& path, const std::string& name, uint8_t*
             picture->Kind = "PNG";
             if (!read_whole(file, &bytes)) {
                 std::fclose(file);
-                report_picture(*picture, name, "cannot be read");
-                return 0;
+                return failure("cannot be read");
             }
             std::fclose(file);
             if (take_png(bytes.data(), bytes.size(), PICTURE_BYTES, src, picture, &reason))
                 return 1;
-            report_picture(*picture, name, reason);
-            return 0;
+            return failure(reason);
         }
         std::rewind(file);
         decoded = kel_gif_file(file, src, PICTURE_BYTES, picture->Palette, &picture->Columns,
@@ -158,8 +175,7 @@ int decode_picture_at(const std::string& path, const std::string& name, uint8_t*
     if (decoded) {
         take_gif_transparency(picture);
         if (sides_fit(*picture, &reason)) return 1;
-        report_picture(*picture, name, reason);
-        return 0;
+        return failure(reason);
     }
     int open_error = errno;
     reason = kel_gif_reason(KelGifError);
@@ -169,8 +185,7 @@ int decode_picture_at(const std::string& path, const std::string& name, uint8_t*
         reason = size_text(picture->Columns, picture->Rows) + " is more than " +
                  std::to_string(PICTURE_BYTES) + " pixels";
     }
-    report_picture(*picture, name, reason);
-    return 0;
+    return failure(reason);
 }
 
 // An 8-bit component as the nearest of the 64 levels that the display shows.

@@ -8,14 +8,19 @@
 //                                viewer shows it, writes FIRE.TEX.
 //   flipreel fire.gif OUT.TEX    either kind, writing the texture under the name given.
 // The options of picbake (--dither, --match oklab, --preview FILE.png) work here too.
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "animation.h"
@@ -40,6 +45,7 @@ static std::vector<std::string> PicturesRead; // their paths, which the preview 
 static PreviewTexture Preview;
 // The colour matching of every frame, which keeps what one frame needed for the next.
 static std::unique_ptr<PictureMapper> Mapper;
+static uint8_t Palette[PALETTE_BYTES];
 
 static const char* const Help =
     "\nUsage:\n"
@@ -83,7 +89,12 @@ static bool parse_number(const std::string& token, int32_t* value) {
     return true;
 }
 
+class FrameMaker;
+static FrameMaker* Makers = nullptr; // the threads making a list's frames, while they run
+static void stop_makers();
+
 [[noreturn]] static void fail() {
+    stop_makers();
     safe_abandon(&Out);
     if (List) std::fclose(List);
     std::exit(1);
@@ -140,9 +151,143 @@ static int finish() {
     return write_preview(Options.Preview, {Preview}, palette_file) ? 0 : 1;
 }
 
-static bool decode_listed(const std::string& name, SourcePicture* picture) {
-    PicturesRead.push_back(dos_find(name));
-    return decode_picture_at(PicturesRead.back(), name, SrcBMP, picture) != 0;
+// ---- a list's pictures, made into frames on several threads ---------------------------
+
+// One picture of the list on its way to a frame: found, decoded and mapped by whichever
+// thread takes it, then written by the main thread in list order, which alone prints.
+struct ListedPicture {
+    std::string Name; // as the list gives it
+    std::string Path; // the file found for it
+    int Columns = 0, Rows = 0;
+    const char* Kind = "GIF";
+    bool Ok = false;
+    std::string Message;        // why it cannot be used, when !Ok
+    std::vector<uint8_t> Frame; // column by column, when Ok
+    enum { Waiting, Taken, Done, Deferred } State = Waiting;
+};
+
+// What one thread needs to make frames: its own picture buffer and colour matching.
+struct FrameWorkshop {
+    std::unique_ptr<uint8_t[]> Src{new uint8_t[PICTURE_BYTES]};
+    SourcePicture Picture;
+    PictureMapper Mapper{Palette, Options.Map};
+
+    // Finds, decodes and maps the picture. A thread other than the main one leaves a
+    // picture that is not a plain file (false).
+    bool make(ListedPicture* listed, bool plain_only = false) {
+        listed->Path = dos_find(listed->Name);
+        struct stat info;
+        if (plain_only && stat(listed->Path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            return false;
+        listed->Ok =
+            decode_picture_quiet(listed->Path, listed->Name, Src.get(), &Picture, &listed->Message);
+        listed->Columns = Picture.Columns;
+        listed->Rows = Picture.Rows;
+        listed->Kind = Picture.Kind;
+        if (!listed->Ok) return true;
+        listed->Frame.resize(static_cast<size_t>(Picture.Columns) * Picture.Rows);
+        Mapper.map(Src.get(), Picture, listed->Frame.data());
+        return true;
+    }
+};
+
+// The number of threads that make frames: FLIPREEL_THREADS when it is a number from 1
+// up, else one per processor, at most 8. One thread makes every frame in order on the
+// main thread, as the program always did.
+static int frame_threads() {
+    if (const char* text = std::getenv("FLIPREEL_THREADS")) {
+        char* end = nullptr;
+        long n = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && n >= 1) return n > 64 ? 64 : static_cast<int>(n);
+    }
+    unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : n > 8 ? 8 : static_cast<int>(n);
+}
+
+// Hands out the pictures in list order to its threads and to the main thread, which
+// takes each finished picture in turn (take). A thread works at most Window pictures
+// ahead of the one being written, which bounds the memory of a long list. Pictures that
+// are not plain files (a pipe that might wait forever, a device) are left to the main
+// thread, which reads them when their turn comes, as a single thread would.
+class FrameMaker {
+  public:
+    FrameMaker(std::vector<ListedPicture>* pictures, int threads)
+        : Pictures(*pictures), Window(threads * 4 < 16 ? 16 : threads * 4) {
+        int extra = threads - 1;
+        if (extra > static_cast<int>(Pictures.size()) - 1)
+            extra = static_cast<int>(Pictures.size()) - 1;
+        for (int t = 0; t < extra; ++t) Threads.emplace_back([this] { work(); });
+    }
+    ~FrameMaker() { stop(); }
+
+    // Picture k, made; k goes up by one from 0. The main thread makes it itself when no
+    // other thread has taken it yet.
+    ListedPicture& take(size_t k) {
+        std::unique_lock<std::mutex> lock(Lock);
+        Written = k; // the pictures before k are written and no longer needed
+        Wake.notify_all();
+        ListedPicture& p = Pictures[k];
+        if (p.State == ListedPicture::Waiting) {
+            p.State = ListedPicture::Taken;
+            if (Next == k) ++Next;
+            lock.unlock();
+            Own.make(&p);
+            return p;
+        }
+        Finished.wait(lock, [&] { return p.State != ListedPicture::Taken; });
+        if (p.State == ListedPicture::Deferred) {
+            lock.unlock();
+            Own.make(&p);
+        }
+        return p;
+    }
+
+    // Lets the threads end their pictures and waits for them.
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(Lock);
+            Stopping = true;
+        }
+        Wake.notify_all();
+        for (std::thread& t : Threads) t.join();
+        Threads.clear();
+    }
+
+  private:
+    void work() {
+        FrameWorkshop workshop;
+        std::unique_lock<std::mutex> lock(Lock);
+        for (;;) {
+            Wake.wait(lock, [&] {
+                return Stopping || (Next < Pictures.size() && Next < Written + Window);
+            });
+            if (Stopping) return;
+            ListedPicture& p = Pictures[Next++];
+            if (p.State != ListedPicture::Waiting) continue;
+            p.State = ListedPicture::Taken;
+            lock.unlock();
+            bool plain = workshop.make(&p, true);
+            lock.lock();
+            p.State = plain ? ListedPicture::Done : ListedPicture::Deferred;
+            Finished.notify_all();
+        }
+    }
+
+    std::vector<ListedPicture>& Pictures;
+    const size_t Window;
+    FrameWorkshop Own; // the main thread's
+    std::mutex Lock;
+    std::condition_variable Wake;     // for the threads: a picture to take, or the end
+    std::condition_variable Finished; // for the main thread: a picture made
+    size_t Next = 0;                  // the first picture no thread has looked at
+    size_t Written = 0;               // the picture the main thread is at
+    bool Stopping = false;
+    std::vector<std::thread> Threads;
+};
+
+static void stop_makers() {
+    if (Makers) Makers->stop();
+    Makers = nullptr;
 }
 
 // The frames of an animated GIF (path is the file found for ListName).
@@ -203,6 +348,7 @@ static int build_from_gif(const std::string& path) {
 
 int main(int argc, char** argv) {
     Options = ToolOptions();
+    Makers = nullptr;
     PicturesRead.clear();
     Preview = PreviewTexture();
     if (!parse_tool_options(argc, argv, &Options)) return 1;
@@ -220,12 +366,11 @@ int main(int argc, char** argv) {
     }
     const std::string& input = Options.Names[0];
     const bool named_output = Options.Names.size() == 2;
-    uint8_t palette[PALETTE_BYTES];
-    if (!read_palette(palette, "PALETTE.PAL")) {
+    if (!read_palette(Palette, "PALETTE.PAL")) {
         std::printf("Cannot open PAL file %s!\n", "PALETTE.PAL");
         return 1;
     }
-    Mapper = std::make_unique<PictureMapper>(palette, Options.Map);
+    Mapper = std::make_unique<PictureMapper>(Palette, Options.Map);
     SrcBMP = static_cast<uint8_t*>(std::malloc(PICTURE_BYTES));
     if (!SrcBMP) {
         std::printf("Can't get memory for SrcBMP!");
@@ -297,39 +442,56 @@ int main(int argc, char** argv) {
         fail();
     }
 
-    std::string name;
-    if (!next_token(&name)) {
+    // Every picture the list names for the frames; when it ends early, its last picture
+    // is repeated. Reading them all first changes nothing: the list is only read.
+    std::vector<ListedPicture> pictures(1);
+    if (!next_token(&pictures[0].Name)) {
         std::printf("List file %s names no picture!\n", ListName.c_str());
         fail();
     }
-    static SourcePicture first, picture;
-    if (!decode_listed(name, &first)) fail();
-    Mapper->map(SrcBMP, first, DestBMP);
-    TextureHeader header;
-    fill_texture_header(&header, first.Columns, first.Rows, static_cast<uint8_t>(count & 0xFF),
-                        static_cast<uint8_t>(rate & 0xFF));
-    uint8_t header_bytes[TEXTURE_HEADER_SIZE];
-    encode_texture_header(header, header_bytes);
-    size_t frame_bytes = static_cast<size_t>(first.Columns) * first.Rows;
-    write_or_fail(header_bytes, sizeof(header_bytes));
-    Preview = {first.Columns, first.Rows, count & 0xFF, {}};
-    write_frame(DestBMP, frame_bytes);
-
-    // A list that ends early repeats its last picture, whose frame is still in DestBMP.
-    for (int frame = 1; frame < total; ++frame) {
-        if (next_token(&name)) {
-            if (!decode_listed(name, &picture)) fail();
-            if (picture.Columns != first.Columns || picture.Rows != first.Rows) {
-                report_picture(picture, name,
-                               std::to_string(picture.Columns) + " x " +
-                                   std::to_string(picture.Rows) + ", not " +
-                                   std::to_string(first.Columns) + " x " +
-                                   std::to_string(first.Rows) + " like the first picture");
-                fail();
-            }
-            Mapper->map(SrcBMP, picture, DestBMP);
-        }
-        write_frame(DestBMP, frame_bytes);
+    std::string name;
+    while (static_cast<int>(pictures.size()) < total && next_token(&name)) {
+        pictures.emplace_back();
+        pictures.back().Name = name;
     }
+    FrameMaker maker(&pictures, frame_threads());
+    Makers = &maker;
+    size_t frame_bytes = 0;
+    std::vector<uint8_t> last; // the frame of the last picture
+    for (size_t k = 0; k < pictures.size(); ++k) {
+        ListedPicture& picture = maker.take(k);
+        PicturesRead.push_back(picture.Path);
+        if (!picture.Ok) {
+            maker.stop();
+            std::fputs(picture.Message.c_str(), stdout);
+            fail();
+        }
+        if (k == 0) {
+            TextureHeader header;
+            fill_texture_header(&header, picture.Columns, picture.Rows,
+                                static_cast<uint8_t>(count & 0xFF),
+                                static_cast<uint8_t>(rate & 0xFF));
+            uint8_t header_bytes[TEXTURE_HEADER_SIZE];
+            encode_texture_header(header, header_bytes);
+            frame_bytes = static_cast<size_t>(picture.Columns) * picture.Rows;
+            write_or_fail(header_bytes, sizeof(header_bytes));
+            Preview = {picture.Columns, picture.Rows, count & 0xFF, {}};
+        } else if (picture.Columns != pictures[0].Columns || picture.Rows != pictures[0].Rows) {
+            maker.stop();
+            SourcePicture kind;
+            kind.Kind = picture.Kind;
+            report_picture(kind, picture.Name,
+                           std::to_string(picture.Columns) + " x " + std::to_string(picture.Rows) +
+                               ", not " + std::to_string(pictures[0].Columns) + " x " +
+                               std::to_string(pictures[0].Rows) + " like the first picture");
+            fail();
+        }
+        write_frame(picture.Frame.data(), frame_bytes);
+        last.swap(picture.Frame);
+        std::vector<uint8_t>().swap(picture.Frame);
+    }
+    stop_makers();
+    for (int frame = static_cast<int>(pictures.size()); frame < total; ++frame)
+        write_frame(last.data(), frame_bytes);
     return finish();
 }

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-KelGifStatus KelGifError = KELGIF_OK;
-int KelGifTransparent = -1;
-uint8_t KelGifColours[768];
+thread_local KelGifStatus KelGifError = KELGIF_OK;
+thread_local int KelGifTransparent = -1;
+thread_local uint8_t KelGifColours[768];
 
 // ---- byte source: a file read in large pieces, or a block of memory ----------------
 

@@ -29,13 +29,13 @@ enum KelGifStatus : uint8_t {
     KELGIF_TOO_MANY_IMAGES, // more images than the caller takes (kel_gif_movie)
 };
 
-// Outcome of the last call: why it failed, and the transparent colour index of the
-// image (-1 when it has none).
-extern KelGifStatus KelGifError;
-extern int KelGifTransparent;
-// The colour table of the last decoded image with its full 8-bit components (entries
-// the file does not give are black).
-extern uint8_t KelGifColours[768];
+// Outcome of the calling thread's last call: why it failed, and the transparent colour
+// index of the image (-1 when it has none).
+extern thread_local KelGifStatus KelGifError;
+extern thread_local int KelGifTransparent;
+// The colour table of the thread's last decoded image with its full 8-bit components
+// (entries the file does not give are black).
+extern thread_local uint8_t KelGifColours[768];
 
 // Decodes the file's first image into picture (capacity bytes). palette (768 bytes),
 // width and height may be null; they are filled as soon as their bytes are read, so
