@@ -8,6 +8,7 @@
 //                                viewer shows it, writes FIRE.TEX.
 //   flipreel fire.gif OUT.TEX    either kind, writing the texture under the name given.
 // The options of picbake (--dither, --match oklab, --preview FILE.png) work here too.
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -347,6 +348,10 @@ static int build_from_gif(const std::string& path) {
 }
 
 int main(int argc, char** argv) {
+    // The decoder's buffers of one picture are freed before the next one takes them
+    // again: kept, rather than given back to the system and faulted in anew each time.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
     Options = ToolOptions();
     Makers = nullptr;
     PicturesRead.clear();
