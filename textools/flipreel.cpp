@@ -206,10 +206,11 @@ static int frame_threads() {
 }
 
 // Hands out the pictures in list order to its threads and to the main thread, which
-// takes each finished picture in turn (take). A thread works at most Window pictures
-// ahead of the one being written, which bounds the memory of a long list. Pictures that
-// are not plain files (a pipe that might wait forever, a device) are left to the main
-// thread, which reads them when their turn comes, as a single thread would.
+// takes each finished picture in turn (take) and, while it waits for one, makes the next
+// that nobody has taken. A picture is taken at most Window pictures ahead of the one being
+// written, which bounds the memory of a long list. Pictures that are not plain files (a
+// pipe that might wait forever, a device) are left for the main thread to read when their
+// turn comes, as a single thread would. The threads end when every picture is taken.
 class FrameMaker {
   public:
     FrameMaker(std::vector<ListedPicture>* pictures, int threads)
@@ -221,26 +222,34 @@ class FrameMaker {
     }
     ~FrameMaker() { stop(); }
 
-    // Picture k, made; k goes up by one from 0. The main thread makes it itself when no
-    // other thread has taken it yet.
+    // Picture k, made; k goes up by one from 0.
     ListedPicture& take(size_t k) {
-        std::unique_lock<std::mutex> lock(Lock);
-        Written = k; // the pictures before k are written and no longer needed
-        Wake.notify_all();
         ListedPicture& p = Pictures[k];
-        if (p.State == ListedPicture::Waiting) {
-            p.State = ListedPicture::Taken;
-            if (Next == k) ++Next;
-            lock.unlock();
-            Own.make(&p);
-            return p;
+        std::unique_lock<std::mutex> lock(Lock);
+        if (Written != k) {
+            Written = k; // the pictures before k are written and no longer needed
+            if (Sleeping > 0) Wake.notify_all();
         }
-        Finished.wait(lock, [&] { return p.State != ListedPicture::Taken; });
-        if (p.State == ListedPicture::Deferred) {
-            lock.unlock();
-            Own.make(&p);
+        for (;;) {
+            if (p.State == ListedPicture::Done) return p;
+            if (p.State != ListedPicture::Taken) { // not yet taken, or left to this thread
+                if (p.State == ListedPicture::Waiting && Next == k) ++Next;
+                p.State = ListedPicture::Taken;
+                lock.unlock();
+                Own.make(&p);
+                return p;
+            }
+            if (ListedPicture* q = next_picture()) {
+                lock.unlock();
+                bool plain = Own.make(q, true);
+                lock.lock();
+                q->State = plain ? ListedPicture::Done : ListedPicture::Deferred;
+                continue;
+            }
+            MainWaits = true;
+            Finished.wait(lock);
+            MainWaits = false;
         }
-        return p;
     }
 
     // Lets the threads end their pictures and waits for them.
@@ -255,22 +264,36 @@ class FrameMaker {
     }
 
   private:
+    // The next picture that nobody has taken, within the window, now taken; null when
+    // there is none. Called with the lock held.
+    ListedPicture* next_picture() {
+        while (Next < Pictures.size() && Next < Written + Window) {
+            ListedPicture& p = Pictures[Next++];
+            if (p.State == ListedPicture::Waiting) {
+                p.State = ListedPicture::Taken;
+                return &p;
+            }
+        }
+        return nullptr;
+    }
+
     void work() {
         FrameWorkshop workshop;
         std::unique_lock<std::mutex> lock(Lock);
         for (;;) {
-            Wake.wait(lock, [&] {
-                return Stopping || (Next < Pictures.size() && Next < Written + Window);
-            });
-            if (Stopping) return;
-            ListedPicture& p = Pictures[Next++];
-            if (p.State != ListedPicture::Waiting) continue;
-            p.State = ListedPicture::Taken;
+            if (Stopping || Next >= Pictures.size()) return;
+            ListedPicture* p = next_picture();
+            if (!p) {
+                ++Sleeping;
+                Wake.wait(lock);
+                --Sleeping;
+                continue;
+            }
             lock.unlock();
-            bool plain = workshop.make(&p, true);
+            bool plain = workshop.make(p, true);
             lock.lock();
-            p.State = plain ? ListedPicture::Done : ListedPicture::Deferred;
-            Finished.notify_all();
+            p->State = plain ? ListedPicture::Done : ListedPicture::Deferred;
+            if (MainWaits) Finished.notify_one();
         }
     }
 
@@ -278,10 +301,12 @@ class FrameMaker {
     const size_t Window;
     FrameWorkshop Own; // the main thread's
     std::mutex Lock;
-    std::condition_variable Wake;     // for the threads: a picture to take, or the end
+    std::condition_variable Wake;     // for the threads: the window has moved, or the end
     std::condition_variable Finished; // for the main thread: a picture made
-    size_t Next = 0;                  // the first picture no thread has looked at
+    size_t Next = 0;                  // the first picture nobody has looked at
     size_t Written = 0;               // the picture the main thread is at
+    int Sleeping = 0;                 // threads waiting for the window to move
+    bool MainWaits = false;
     bool Stopping = false;
     std::vector<std::thread> Threads;
 };
