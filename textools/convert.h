@@ -37,6 +37,9 @@ int decode_picture_at(const std::string& path, const std::string& name, uint8_t*
 // Safe to call from several threads at once, each with its own buffers.
 int decode_picture_quiet(const std::string& path, const std::string& name, uint8_t* src,
                          SourcePicture* picture, std::string* message);
+// decode_picture_quiet of the file that name finds (dos_find), which goes to *path.
+int decode_listed_picture(const std::string& name, std::string* path, uint8_t* src,
+                          SourcePicture* picture, std::string* message);
 
 // The same for a file held in memory, for pictures of at most max_pixels pixels; no
 // message, the reason in *reason.

@@ -176,12 +176,12 @@ struct FrameWorkshop {
     // Finds, decodes and maps the picture. A thread other than the main one leaves a
     // picture that is not a plain file (false).
     bool make(ListedPicture* listed, bool plain_only = false) {
-        listed->Path = dos_find(listed->Name);
         struct stat info;
-        if (plain_only && stat(listed->Path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        if (plain_only && stat(dos_find(listed->Name).c_str(), &info) == 0 &&
+            !S_ISREG(info.st_mode))
             return false;
-        listed->Ok =
-            decode_picture_quiet(listed->Path, listed->Name, Src.get(), &Picture, &listed->Message);
+        listed->Ok = decode_listed_picture(listed->Name, &listed->Path, Src.get(), &Picture,
+                                           &listed->Message);
         listed->Columns = Picture.Columns;
         listed->Rows = Picture.Rows;
         listed->Kind = Picture.Kind;

@@ -48,6 +48,14 @@ int KelGif(const char* file_name, uint8_t* picture, size_t capacity, uint8_t* pa
 int kel_gif_file(FILE* file, uint8_t* picture, size_t capacity, uint8_t* palette, int* width,
                  int* height);
 
+// The size of the buffer that kel_gif_buffered reads with.
+constexpr size_t KELGIF_BUFFER_SIZE = 1 << 16;
+
+// The same for a file that is open, whose next `filled` bytes the caller has read into
+// buffer (KELGIF_BUFFER_SIZE bytes) already; the rest is read into the same buffer.
+int kel_gif_buffered(FILE* file, uint8_t* buffer, size_t filled, uint8_t* picture, size_t capacity,
+                     uint8_t* palette, int* width, int* height);
+
 // The same for a GIF file held in memory.
 int kel_gif_memory(const uint8_t* data, size_t size, uint8_t* picture, size_t capacity,
                    uint8_t* palette, int* width, int* height);
