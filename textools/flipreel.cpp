@@ -11,6 +11,7 @@
 #include <malloc.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -192,17 +193,31 @@ struct FrameWorkshop {
     }
 };
 
-// The number of threads that make frames: FLIPREEL_THREADS when it is a number from 1
-// up, else one per processor, at most 8. One thread makes every frame in order on the
-// main thread, as the program always did.
-static int frame_threads() {
+// The threads that make a list's frames. FLIPREEL_THREADS, a number from 1 up, sets
+// their number for any list; 1 makes every frame in order on the main thread, as the
+// program always did. Without it, a list of large pictures gets up to 4 threads, one per
+// processor; smaller pictures are made on the main thread alone, since starting a thread
+// costs more than such a picture (docs/textures.md, "How fast flipreel is").
+struct ThreadChoice {
+    int Count = 1;
+    bool Forced = false;
+};
+constexpr size_t THREADED_PIXELS = 128 * 128; // the smallest picture that gets threads
+
+static ThreadChoice frame_threads() {
+    ThreadChoice choice;
     if (const char* text = std::getenv("FLIPREEL_THREADS")) {
         char* end = nullptr;
         long n = std::strtol(text, &end, 10);
-        if (end != text && *end == '\0' && n >= 1) return n > 64 ? 64 : static_cast<int>(n);
+        if (end != text && *end == '\0' && n >= 1) {
+            choice.Count = n > 64 ? 64 : static_cast<int>(n);
+            choice.Forced = true;
+            return choice;
+        }
     }
     unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : n > 8 ? 8 : static_cast<int>(n);
+    choice.Count = n == 0 ? 1 : n > 4 ? 4 : static_cast<int>(n);
+    return choice;
 }
 
 // Hands out the pictures in list order to its threads and to the main thread, which
@@ -213,12 +228,15 @@ static int frame_threads() {
 // turn comes, as a single thread would. The threads end when every picture is taken.
 class FrameMaker {
   public:
-    FrameMaker(std::vector<ListedPicture>* pictures, int threads)
-        : Pictures(*pictures), Window(threads * 4 < 16 ? 16 : threads * 4) {
-        int extra = threads - 1;
-        if (extra > static_cast<int>(Pictures.size()) - 1)
-            extra = static_cast<int>(Pictures.size()) - 1;
-        for (int t = 0; t < extra; ++t) Threads.emplace_back([this] { work(); });
+    explicit FrameMaker(std::vector<ListedPicture>* pictures) : Pictures(*pictures) {}
+
+    // Threads besides the main one, up to one for each picture not yet taken.
+    void add_threads(int count) {
+        std::lock_guard<std::mutex> lock(Lock);
+        size_t left = Pictures.size() - Next;
+        if (static_cast<size_t>(count) > left) count = static_cast<int>(left);
+        Window = std::max<size_t>(16, 4 * (Threads.size() + count + 1));
+        for (int t = 0; t < count; ++t) Threads.emplace_back([this] { work(); });
     }
     ~FrameMaker() { stop(); }
 
@@ -298,7 +316,7 @@ class FrameMaker {
     }
 
     std::vector<ListedPicture>& Pictures;
-    const size_t Window;
+    size_t Window = 16;
     FrameWorkshop Own; // the main thread's
     std::mutex Lock;
     std::condition_variable Wake;     // for the threads: the window has moved, or the end
@@ -484,7 +502,8 @@ int main(int argc, char** argv) {
         pictures.emplace_back();
         pictures.back().Name = name;
     }
-    FrameMaker maker(&pictures, frame_threads());
+    const ThreadChoice threads = frame_threads();
+    FrameMaker maker(&pictures);
     Makers = &maker;
     size_t frame_bytes = 0;
     std::vector<uint8_t> last; // the frame of the last picture
@@ -506,6 +525,8 @@ int main(int argc, char** argv) {
             frame_bytes = static_cast<size_t>(picture.Columns) * picture.Rows;
             write_or_fail(header_bytes, sizeof(header_bytes));
             Preview = {picture.Columns, picture.Rows, count & 0xFF, {}};
+            if (threads.Count > 1 && (threads.Forced || frame_bytes >= THREADED_PIXELS))
+                maker.add_threads(threads.Count - 1);
         } else if (picture.Columns != pictures[0].Columns || picture.Rows != pictures[0].Rows) {
             maker.stop();
             SourcePicture kind;
