@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-thread_local KelGifStatus KelGifError = KELGIF_OK;
-thread_local int KelGifTransparent = -1;
-thread_local uint8_t KelGifColours[768];
+constinit thread_local KelGifStatus KelGifError = KELGIF_OK;
+constinit thread_local int KelGifTransparent = -1;
+constinit thread_local uint8_t KelGifColours[768] = {};
 
 // ---- byte source: a file read in large pieces, or a block of memory ----------------
 

@@ -31,11 +31,11 @@ enum KelGifStatus : uint8_t {
 
 // Outcome of the calling thread's last call: why it failed, and the transparent colour
 // index of the image (-1 when it has none).
-extern thread_local KelGifStatus KelGifError;
-extern thread_local int KelGifTransparent;
+extern constinit thread_local KelGifStatus KelGifError;
+extern constinit thread_local int KelGifTransparent;
 // The colour table of the thread's last decoded image with its full 8-bit components
 // (entries the file does not give are black).
-extern thread_local uint8_t KelGifColours[768];
+extern constinit thread_local uint8_t KelGifColours[768];
 
 // Decodes the file's first image into picture (capacity bytes). palette (768 bytes),
 // width and height may be null; they are filled as soon as their bytes are read, so
