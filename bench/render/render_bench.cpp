@@ -87,6 +87,13 @@ void run_walk(benchmark::State& state, Walk& walk) {
     state.counters["px/frame"] = pixels / frames;
     state.counters["columns/frame"] = static_cast<double>(walk.Columns.size()) / frames;
     state.counters["spans/frame"] = static_cast<double>(walk.Spans.size()) / frames;
+    // What the renderer does beyond the pixel work: its time over the baseline's, a frame
+    // and a run of the pixel loops (column runs and spans).
+    std::vector<double> over(renderer.size());
+    for (size_t i = 0; i < over.size(); ++i) over[i] = renderer[i] - baseline[i];
+    const double runs = static_cast<double>(walk.Columns.size() + walk.Spans.size());
+    state.counters["over_base_us"] = median(over) / frames / 1000;
+    state.counters["over_base_ns/run"] = median(over) / runs;
     state.counters["x_base"] = median(ratio);
     state.counters["x_base_lo"] = *std::min_element(ratio.begin(), ratio.end());
     state.counters["x_base_hi"] = *std::max_element(ratio.begin(), ratio.end());

@@ -105,7 +105,7 @@ void first_column_pass(int16_t x) {
                         draw_sky_column(x);
                         close_plane_runs(x, T, top);
                     } else {
-                        update_plane_runs(x, R->SourceWall->TopFloor, T, top, &R->CeilingRange);
+                        plane_range(x, R->SourceWall->TopFloor, T, top, &R->CeilingRange);
                     }
                 }
                 if (solid) {
@@ -115,7 +115,7 @@ void first_column_pass(int16_t x) {
                 }
             }
             if ((flags & WALL_BOTEDGE) != 0) {
-                if (B >= bot) update_plane_runs(x, R->SourceWall->BotFloor, bot, B, &R->FloorRange);
+                if (B >= bot) plane_range(x, R->SourceWall->BotFloor, bot, B, &R->FloorRange);
                 if (solid) {
                     B = top;
                 } else if (bot < B) {

@@ -23,12 +23,8 @@ static void clear_rows(RowSet* set) {
 }
 
 RowSet OpenRows;
-// The rows a record's range held in the current column. Ranges of one column never
-// overlap, so a row held in this column belongs to a nearer record than any whose range
-// is still to come. A word counts only in the column it was written in (HeldIn), so that
-// a new column needs no clearing.
-static RowSet HeldRows;
-static std::array<int16_t, ROW_WORDS> HeldIn = [] {
+RowSet HeldRows;
+std::array<int16_t, ROW_WORDS> HeldIn = [] {
     std::array<int16_t, ROW_WORDS> none{};
     none.fill(-1);
     return none;
@@ -127,30 +123,7 @@ static void open_idle_and_hold(int32_t first, int32_t end, int16_t column, const
     first = clip_row(first);
     end = clip_row(end);
     if (first >= end) return;
-    const int32_t index = plane == nullptr ? -1 : static_cast<int32_t>(plane - Floors);
-    const int32_t w0 = first >> 6, w1 = (end - 1) >> 6;
-    const uint64_t head = ~uint64_t{0} << (first & 63);
-    const uint64_t tail = ~uint64_t{0} >> (63 - ((end - 1) & 63));
-    for (int32_t w = w0; w <= w1; ++w) {
-        uint64_t bits = ~uint64_t{0};
-        if (w == w0) bits &= head;
-        if (w == w1) bits &= tail;
-        // open_row of each idle row: its run starts here, its bit is set with a plane.
-        uint64_t idle = bits & ~OpenRows.Words[w];
-        if (plane != nullptr) OpenRows.Words[w] |= idle;
-        while (idle != 0) {
-            HLine& line = HLines[w * 64 + __builtin_ctzll(idle)];
-            line.RunStart = column;
-            line.RunFloor = index;
-            idle &= idle - 1;
-        }
-        if (HeldIn[w] != column) {
-            HeldIn[w] = column;
-            HeldRows.Words[w] = bits;
-        } else {
-            HeldRows.Words[w] |= bits;
-        }
-    }
+    hold_plane_rows(first, end, column, plane);
 }
 
 // The last column: every row of the range and of the one before is drawn to the right

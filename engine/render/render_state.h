@@ -3,6 +3,7 @@
 // Shared by the passes of engine/render; nothing outside the renderer needs them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/screen.h"
@@ -149,6 +150,56 @@ inline bool any_row(const RowSet& set, int32_t first, int32_t end) {
     uint64_t bits = (set.Words[w0] & head) | (set.Words[w1] & tail);
     for (int32_t w = w0 + 1; w < w1; ++w) bits |= set.Words[w];
     return bits != 0;
+}
+
+// The rows a record's range held in the current column. Ranges of one column never
+// overlap, so a row held in this column belongs to a nearer record than any whose range
+// is still to come. A word counts only in the column it was written in (HeldIn), so that
+// a new column needs no clearing.
+extern RowSet HeldRows;
+extern std::array<int16_t, ROW_WORDS> HeldIn;
+
+// Rows first..end-1 of a range in the column (0 <= first < end <= the screen's rows):
+// rows without a run open one there (a row that has one keeps it), and all are held by
+// the range in this column.
+[[gnu::always_inline]] inline void hold_plane_rows(int32_t first, int32_t end, int16_t column,
+                                                   const Floor* plane) {
+    const int32_t index = plane == nullptr ? -1 : static_cast<int32_t>(plane - Floors);
+    const int32_t w0 = first >> 6, w1 = (end - 1) >> 6;
+    const uint64_t head = ~uint64_t{0} << (first & 63);
+    const uint64_t tail = ~uint64_t{0} >> (63 - ((end - 1) & 63));
+    for (int32_t w = w0; w <= w1; ++w) {
+        uint64_t bits = ~uint64_t{0};
+        if (w == w0) bits &= head;
+        if (w == w1) bits &= tail;
+        // open_row of each idle row: its run starts here, its bit is set with a plane.
+        uint64_t idle = bits & ~OpenRows.Words[w];
+        if (plane != nullptr) OpenRows.Words[w] |= idle;
+        while (idle != 0) {
+            HLine& line = HLines[w * 64 + __builtin_ctzll(idle)];
+            line.RunStart = column;
+            line.RunFloor = index;
+            idle &= idle - 1;
+        }
+        if (HeldIn[w] != column) {
+            HeldIn[w] = column;
+            HeldRows.Words[w] = bits;
+        } else {
+            HeldRows.Words[w] |= bits;
+        }
+    }
+}
+
+// update_plane_runs of a record's floor or ceiling range, without a call where the range
+// has the rows it had in the column before (its runs go on; only rows a face closed
+// since open again): the same steps as update_plane_runs takes there.
+inline void plane_range(int16_t column, Floor* plane, int16_t y1, int16_t y2, RowRange* range) {
+    if (range->Top == y1 && range->Bottom == y2 && y1 >= 0 && y1 < y2 && y2 <= Screen.Height &&
+        column != Screen.Width - 1) {
+        hold_plane_rows(y1, y2, column, plane);
+    } else {
+        update_plane_runs(column, plane, y1, y2, range);
+    }
 }
 
 // A face begins in rows y1..y2-1 of the column: the runs open there end (as
