@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "dosname.h"
 #include "kelgif.h"
@@ -16,9 +18,16 @@
 #include "pngfile.h"
 #include "texture.h"
 
+std::string picture_message(const SourcePicture& picture, const std::string& name,
+                            const std::string& reason) {
+    // As printf's %s gives them: each up to a zero byte that a list's name may hold.
+    return std::string("Cannot use ") + picture.Kind + " file " + name.c_str() + ": " +
+           reason.c_str() + "!\n";
+}
+
 void report_picture(const SourcePicture& picture, const std::string& name,
                     const std::string& reason) {
-    std::printf("Cannot use %s file %s: %s!\n", picture.Kind, name.c_str(), reason.c_str());
+    std::fputs(picture_message(picture, name, reason).c_str(), stdout);
 }
 
 static std::string size_text(int columns, int rows) {
@@ -120,35 +129,70 @@ int decode_picture(const std::string& name, uint8_t* src, SourcePicture* picture
     return decode_picture_at(dos_find(name), name, src, picture);
 }
 
+static int decode_picture_opened(const std::string& path, FILE* file, const std::string& name,
+                                 uint8_t* src, SourcePicture* picture, std::string* message);
+
 int decode_picture_at(const std::string& path, const std::string& name, uint8_t* src,
                       SourcePicture* picture) {
+    std::string message;
+    if (decode_picture_quiet(path, name, src, picture, &message)) return 1;
+    std::fputs(message.c_str(), stdout);
+    return 0;
+}
+
+int decode_picture_quiet(const std::string& path, const std::string& name, uint8_t* src,
+                         SourcePicture* picture, std::string* message) {
+    return decode_picture_opened(path, std::fopen(path.c_str(), "rb"), name, src, picture, message);
+}
+
+int decode_listed_picture(const std::string& name, std::string* path, uint8_t* src,
+                          SourcePicture* picture, std::string* message) {
+    // The name as it stands is what dos_find gives whenever it can be opened; only when
+    // it cannot is another case of it looked for.
+    *path = name;
+    FILE* file = std::fopen(name.c_str(), "rb");
+    if (!file) {
+        *path = dos_find(name);
+        if (*path != name) file = std::fopen(path->c_str(), "rb");
+    }
+    return decode_picture_opened(*path, file, name, src, picture, message);
+}
+
+// decode_picture_quiet of the file at path, opened (or null when it cannot be).
+static int decode_picture_opened(const std::string& path, FILE* file, const std::string& name,
+                                 uint8_t* src, SourcePicture* picture, std::string* message) {
     reset(picture);
     std::string reason;
+    auto failure = [&](const std::string& why) {
+        *message = picture_message(*picture, name, why);
+        return 0;
+    };
 
-    // A PNG is told by its signature; everything else goes to the GIF decoder. Both read
-    // in large pieces of their own.
+    // A PNG is told by its signature; everything else goes to the GIF decoder. The
+    // file's first piece is read in one go, which holds the whole of most pictures.
     int decoded = 0;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    if (file) {
         std::setvbuf(file, nullptr, _IONBF, 0);
-        uint8_t head[8];
-        size_t got = std::fread(head, 1, sizeof(head), file);
-        if (png_signature(head, got)) {
-            std::vector<uint8_t> bytes(head, head + got);
+        static thread_local std::unique_ptr<uint8_t[]> buffer;
+        if (!buffer) buffer.reset(new uint8_t[KELGIF_BUFFER_SIZE]);
+        ssize_t got;
+        do got = read(fileno(file), buffer.get(), KELGIF_BUFFER_SIZE);
+        while (got < 0 && errno == EINTR);
+        size_t filled = got > 0 ? static_cast<size_t>(got) : 0;
+        if (png_signature(buffer.get(), filled)) {
+            std::vector<uint8_t> bytes(buffer.get(), buffer.get() + filled);
             picture->Kind = "PNG";
             if (!read_whole(file, &bytes)) {
                 std::fclose(file);
-                report_picture(*picture, name, "cannot be read");
-                return 0;
+                return failure("cannot be read");
             }
             std::fclose(file);
             if (take_png(bytes.data(), bytes.size(), PICTURE_BYTES, src, picture, &reason))
                 return 1;
-            report_picture(*picture, name, reason);
-            return 0;
+            return failure(reason);
         }
-        std::rewind(file);
-        decoded = kel_gif_file(file, src, PICTURE_BYTES, picture->Palette, &picture->Columns,
-                               &picture->Rows);
+        decoded = kel_gif_buffered(file, buffer.get(), filled, src, PICTURE_BYTES, picture->Palette,
+                                   &picture->Columns, &picture->Rows);
         std::fclose(file);
     } else {
         // KelGif finds why the file cannot be opened.
@@ -158,8 +202,7 @@ int decode_picture_at(const std::string& path, const std::string& name, uint8_t*
     if (decoded) {
         take_gif_transparency(picture);
         if (sides_fit(*picture, &reason)) return 1;
-        report_picture(*picture, name, reason);
-        return 0;
+        return failure(reason);
     }
     int open_error = errno;
     reason = kel_gif_reason(KelGifError);
@@ -169,8 +212,7 @@ int decode_picture_at(const std::string& path, const std::string& name, uint8_t*
         reason = size_text(picture->Columns, picture->Rows) + " is more than " +
                  std::to_string(PICTURE_BYTES) + " pixels";
     }
-    report_picture(*picture, name, reason);
-    return 0;
+    return failure(reason);
 }
 
 // An 8-bit component as the nearest of the 64 levels that the display shows.

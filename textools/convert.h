@@ -33,6 +33,13 @@ int decode_picture(const std::string& name, uint8_t* src, SourcePicture* picture
 // The same for the file at path, found already for name (dos_find).
 int decode_picture_at(const std::string& path, const std::string& name, uint8_t* src,
                       SourcePicture* picture);
+// The same without printing: on failure the message, line end included, is in *message.
+// Safe to call from several threads at once, each with its own buffers.
+int decode_picture_quiet(const std::string& path, const std::string& name, uint8_t* src,
+                         SourcePicture* picture, std::string* message);
+// decode_picture_quiet of the file that name finds (dos_find), which goes to *path.
+int decode_listed_picture(const std::string& name, std::string* path, uint8_t* src,
+                          SourcePicture* picture, std::string* message);
 
 // The same for a file held in memory, for pictures of at most max_pixels pixels; no
 // message, the reason in *reason.
@@ -42,7 +49,9 @@ int decode_picture_memory(const uint8_t* data, size_t size, size_t max_pixels, u
 // True when the file that name finds (whatever its case) begins as a PNG picture.
 bool picture_is_png(const std::string& name);
 
-// Prints the one-line failure message for a picture.
+// The one-line failure message for a picture, line end included, and the same printed.
+std::string picture_message(const SourcePicture& picture, const std::string& name,
+                            const std::string& reason);
 void report_picture(const SourcePicture& picture, const std::string& name,
                     const std::string& reason);
 

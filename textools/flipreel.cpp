@@ -8,14 +8,21 @@
 //                                viewer shows it, writes FIRE.TEX.
 //   flipreel fire.gif OUT.TEX    either kind, writing the texture under the name given.
 // The options of picbake (--dither, --match oklab, --preview FILE.png) work here too.
+#include <malloc.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "animation.h"
@@ -40,6 +47,7 @@ static std::vector<std::string> PicturesRead; // their paths, which the preview 
 static PreviewTexture Preview;
 // The colour matching of every frame, which keeps what one frame needed for the next.
 static std::unique_ptr<PictureMapper> Mapper;
+static uint8_t Palette[PALETTE_BYTES];
 
 static const char* const Help =
     "\nUsage:\n"
@@ -83,7 +91,12 @@ static bool parse_number(const std::string& token, int32_t* value) {
     return true;
 }
 
+class FrameMaker;
+static FrameMaker* Makers = nullptr; // the threads making a list's frames, while they run
+static void stop_makers();
+
 [[noreturn]] static void fail() {
+    stop_makers();
     safe_abandon(&Out);
     if (List) std::fclose(List);
     std::exit(1);
@@ -140,9 +153,185 @@ static int finish() {
     return write_preview(Options.Preview, {Preview}, palette_file) ? 0 : 1;
 }
 
-static bool decode_listed(const std::string& name, SourcePicture* picture) {
-    PicturesRead.push_back(dos_find(name));
-    return decode_picture_at(PicturesRead.back(), name, SrcBMP, picture) != 0;
+// ---- a list's pictures, made into frames on several threads ---------------------------
+
+// One picture of the list on its way to a frame: found, decoded and mapped by whichever
+// thread takes it, then written by the main thread in list order, which alone prints.
+struct ListedPicture {
+    std::string Name; // as the list gives it
+    std::string Path; // the file found for it
+    int Columns = 0, Rows = 0;
+    const char* Kind = "GIF";
+    bool Ok = false;
+    std::string Message;        // why it cannot be used, when !Ok
+    std::vector<uint8_t> Frame; // column by column, when Ok
+    enum { Waiting, Taken, Done, Deferred } State = Waiting;
+};
+
+// What one thread needs to make frames: its own picture buffer and colour matching.
+struct FrameWorkshop {
+    std::unique_ptr<uint8_t[]> Src{new uint8_t[PICTURE_BYTES]};
+    SourcePicture Picture;
+    PictureMapper Mapper{Palette, Options.Map};
+
+    // Finds, decodes and maps the picture. A thread other than the main one leaves a
+    // picture that is not a plain file (false).
+    bool make(ListedPicture* listed, bool plain_only = false) {
+        struct stat info;
+        if (plain_only && stat(dos_find(listed->Name).c_str(), &info) == 0 &&
+            !S_ISREG(info.st_mode))
+            return false;
+        listed->Ok = decode_listed_picture(listed->Name, &listed->Path, Src.get(), &Picture,
+                                           &listed->Message);
+        listed->Columns = Picture.Columns;
+        listed->Rows = Picture.Rows;
+        listed->Kind = Picture.Kind;
+        if (!listed->Ok) return true;
+        listed->Frame.resize(static_cast<size_t>(Picture.Columns) * Picture.Rows);
+        Mapper.map(Src.get(), Picture, listed->Frame.data());
+        return true;
+    }
+};
+
+// The threads that make a list's frames. FLIPREEL_THREADS, a number from 1 up, sets
+// their number for any list; 1 makes every frame in order on the main thread, as the
+// program always did. Without it, a list of large pictures gets up to 4 threads, one per
+// processor; smaller pictures are made on the main thread alone, since starting a thread
+// costs more than such a picture (docs/textures.md, "How fast flipreel is").
+struct ThreadChoice {
+    int Count = 1;
+    bool Forced = false;
+};
+constexpr size_t THREADED_PIXELS = 128 * 128; // the smallest picture that gets threads
+
+static ThreadChoice frame_threads() {
+    ThreadChoice choice;
+    if (const char* text = std::getenv("FLIPREEL_THREADS")) {
+        char* end = nullptr;
+        long n = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && n >= 1) {
+            choice.Count = n > 64 ? 64 : static_cast<int>(n);
+            choice.Forced = true;
+            return choice;
+        }
+    }
+    unsigned n = std::thread::hardware_concurrency();
+    choice.Count = n == 0 ? 1 : n > 4 ? 4 : static_cast<int>(n);
+    return choice;
+}
+
+// Hands out the pictures in list order to its threads and to the main thread, which
+// takes each finished picture in turn (take) and, while it waits for one, makes the next
+// that nobody has taken. A picture is taken at most Window pictures ahead of the one being
+// written, which bounds the memory of a long list. Pictures that are not plain files (a
+// pipe that might wait forever, a device) are left for the main thread to read when their
+// turn comes, as a single thread would. The threads end when every picture is taken.
+class FrameMaker {
+  public:
+    explicit FrameMaker(std::vector<ListedPicture>* pictures) : Pictures(*pictures) {}
+
+    // Threads besides the main one, up to one for each picture not yet taken.
+    void add_threads(int count) {
+        std::lock_guard<std::mutex> lock(Lock);
+        size_t left = Pictures.size() - Next;
+        if (static_cast<size_t>(count) > left) count = static_cast<int>(left);
+        Window = std::max<size_t>(16, 4 * (Threads.size() + count + 1));
+        for (int t = 0; t < count; ++t) Threads.emplace_back([this] { work(); });
+    }
+    ~FrameMaker() { stop(); }
+
+    // Picture k, made; k goes up by one from 0.
+    ListedPicture& take(size_t k) {
+        ListedPicture& p = Pictures[k];
+        std::unique_lock<std::mutex> lock(Lock);
+        if (Written != k) {
+            Written = k; // the pictures before k are written and no longer needed
+            if (Sleeping > 0) Wake.notify_all();
+        }
+        for (;;) {
+            if (p.State == ListedPicture::Done) return p;
+            if (p.State != ListedPicture::Taken) { // not yet taken, or left to this thread
+                if (p.State == ListedPicture::Waiting && Next == k) ++Next;
+                p.State = ListedPicture::Taken;
+                lock.unlock();
+                Own.make(&p);
+                return p;
+            }
+            if (ListedPicture* q = next_picture()) {
+                lock.unlock();
+                bool plain = Own.make(q, true);
+                lock.lock();
+                q->State = plain ? ListedPicture::Done : ListedPicture::Deferred;
+                continue;
+            }
+            MainWaits = true;
+            Finished.wait(lock);
+            MainWaits = false;
+        }
+    }
+
+    // Lets the threads end their pictures and waits for them.
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(Lock);
+            Stopping = true;
+        }
+        Wake.notify_all();
+        for (std::thread& t : Threads) t.join();
+        Threads.clear();
+    }
+
+  private:
+    // The next picture that nobody has taken, within the window, now taken; null when
+    // there is none. Called with the lock held.
+    ListedPicture* next_picture() {
+        while (Next < Pictures.size() && Next < Written + Window) {
+            ListedPicture& p = Pictures[Next++];
+            if (p.State == ListedPicture::Waiting) {
+                p.State = ListedPicture::Taken;
+                return &p;
+            }
+        }
+        return nullptr;
+    }
+
+    void work() {
+        FrameWorkshop workshop;
+        std::unique_lock<std::mutex> lock(Lock);
+        for (;;) {
+            if (Stopping || Next >= Pictures.size()) return;
+            ListedPicture* p = next_picture();
+            if (!p) {
+                ++Sleeping;
+                Wake.wait(lock);
+                --Sleeping;
+                continue;
+            }
+            lock.unlock();
+            bool plain = workshop.make(p, true);
+            lock.lock();
+            p->State = plain ? ListedPicture::Done : ListedPicture::Deferred;
+            if (MainWaits) Finished.notify_one();
+        }
+    }
+
+    std::vector<ListedPicture>& Pictures;
+    size_t Window = 16;
+    FrameWorkshop Own; // the main thread's
+    std::mutex Lock;
+    std::condition_variable Wake;     // for the threads: the window has moved, or the end
+    std::condition_variable Finished; // for the main thread: a picture made
+    size_t Next = 0;                  // the first picture nobody has looked at
+    size_t Written = 0;               // the picture the main thread is at
+    int Sleeping = 0;                 // threads waiting for the window to move
+    bool MainWaits = false;
+    bool Stopping = false;
+    std::vector<std::thread> Threads;
+};
+
+static void stop_makers() {
+    if (Makers) Makers->stop();
+    Makers = nullptr;
 }
 
 // The frames of an animated GIF (path is the file found for ListName).
@@ -192,6 +381,7 @@ static int build_from_gif(const std::string& path) {
     picture.Columns = columns;
     picture.Rows = rows;
     picture.TrueColour = true;
+    Mapper = std::make_unique<PictureMapper>(Palette, Options.Map);
     GifComposer composer(movie, columns, rows);
     for (int frame = 0; frame < frames; ++frame) {
         composer.next(&picture.Rgba);
@@ -202,7 +392,12 @@ static int build_from_gif(const std::string& path) {
 }
 
 int main(int argc, char** argv) {
+    // The decoder's buffers of one picture are freed before the next one takes them
+    // again: kept, rather than given back to the system and faulted in anew each time.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
     Options = ToolOptions();
+    Makers = nullptr;
     PicturesRead.clear();
     Preview = PreviewTexture();
     if (!parse_tool_options(argc, argv, &Options)) return 1;
@@ -220,12 +415,10 @@ int main(int argc, char** argv) {
     }
     const std::string& input = Options.Names[0];
     const bool named_output = Options.Names.size() == 2;
-    uint8_t palette[PALETTE_BYTES];
-    if (!read_palette(palette, "PALETTE.PAL")) {
+    if (!read_palette(Palette, "PALETTE.PAL")) {
         std::printf("Cannot open PAL file %s!\n", "PALETTE.PAL");
         return 1;
     }
-    Mapper = std::make_unique<PictureMapper>(palette, Options.Map);
     SrcBMP = static_cast<uint8_t*>(std::malloc(PICTURE_BYTES));
     if (!SrcBMP) {
         std::printf("Can't get memory for SrcBMP!");
@@ -297,39 +490,59 @@ int main(int argc, char** argv) {
         fail();
     }
 
-    std::string name;
-    if (!next_token(&name)) {
+    // Every picture the list names for the frames; when it ends early, its last picture
+    // is repeated. Reading them all first changes nothing: the list is only read.
+    std::vector<ListedPicture> pictures(1);
+    if (!next_token(&pictures[0].Name)) {
         std::printf("List file %s names no picture!\n", ListName.c_str());
         fail();
     }
-    static SourcePicture first, picture;
-    if (!decode_listed(name, &first)) fail();
-    Mapper->map(SrcBMP, first, DestBMP);
-    TextureHeader header;
-    fill_texture_header(&header, first.Columns, first.Rows, static_cast<uint8_t>(count & 0xFF),
-                        static_cast<uint8_t>(rate & 0xFF));
-    uint8_t header_bytes[TEXTURE_HEADER_SIZE];
-    encode_texture_header(header, header_bytes);
-    size_t frame_bytes = static_cast<size_t>(first.Columns) * first.Rows;
-    write_or_fail(header_bytes, sizeof(header_bytes));
-    Preview = {first.Columns, first.Rows, count & 0xFF, {}};
-    write_frame(DestBMP, frame_bytes);
-
-    // A list that ends early repeats its last picture, whose frame is still in DestBMP.
-    for (int frame = 1; frame < total; ++frame) {
-        if (next_token(&name)) {
-            if (!decode_listed(name, &picture)) fail();
-            if (picture.Columns != first.Columns || picture.Rows != first.Rows) {
-                report_picture(picture, name,
-                               std::to_string(picture.Columns) + " x " +
-                                   std::to_string(picture.Rows) + ", not " +
-                                   std::to_string(first.Columns) + " x " +
-                                   std::to_string(first.Rows) + " like the first picture");
-                fail();
-            }
-            Mapper->map(SrcBMP, picture, DestBMP);
-        }
-        write_frame(DestBMP, frame_bytes);
+    std::string name;
+    while (static_cast<int>(pictures.size()) < total && next_token(&name)) {
+        pictures.emplace_back();
+        pictures.back().Name = name;
     }
+    const ThreadChoice threads = frame_threads();
+    FrameMaker maker(&pictures);
+    Makers = &maker;
+    size_t frame_bytes = 0;
+    std::vector<uint8_t> last; // the frame of the last picture
+    for (size_t k = 0; k < pictures.size(); ++k) {
+        ListedPicture& picture = maker.take(k);
+        PicturesRead.push_back(picture.Path);
+        if (!picture.Ok) {
+            maker.stop();
+            std::fputs(picture.Message.c_str(), stdout);
+            fail();
+        }
+        if (k == 0) {
+            TextureHeader header;
+            fill_texture_header(&header, picture.Columns, picture.Rows,
+                                static_cast<uint8_t>(count & 0xFF),
+                                static_cast<uint8_t>(rate & 0xFF));
+            uint8_t header_bytes[TEXTURE_HEADER_SIZE];
+            encode_texture_header(header, header_bytes);
+            frame_bytes = static_cast<size_t>(picture.Columns) * picture.Rows;
+            write_or_fail(header_bytes, sizeof(header_bytes));
+            Preview = {picture.Columns, picture.Rows, count & 0xFF, {}};
+            if (threads.Count > 1 && (threads.Forced || frame_bytes >= THREADED_PIXELS))
+                maker.add_threads(threads.Count - 1);
+        } else if (picture.Columns != pictures[0].Columns || picture.Rows != pictures[0].Rows) {
+            maker.stop();
+            SourcePicture kind;
+            kind.Kind = picture.Kind;
+            report_picture(kind, picture.Name,
+                           std::to_string(picture.Columns) + " x " + std::to_string(picture.Rows) +
+                               ", not " + std::to_string(pictures[0].Columns) + " x " +
+                               std::to_string(pictures[0].Rows) + " like the first picture");
+            fail();
+        }
+        write_frame(picture.Frame.data(), frame_bytes);
+        last.swap(picture.Frame);
+        std::vector<uint8_t>().swap(picture.Frame);
+    }
+    stop_makers();
+    for (int frame = static_cast<int>(pictures.size()); frame < total; ++frame)
+        write_frame(last.data(), frame_bytes);
     return finish();
 }

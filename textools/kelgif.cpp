@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-KelGifStatus KelGifError = KELGIF_OK;
-int KelGifTransparent = -1;
-uint8_t KelGifColours[768];
+constinit thread_local KelGifStatus KelGifError = KELGIF_OK;
+constinit thread_local int KelGifTransparent = -1;
+constinit thread_local uint8_t KelGifColours[768] = {};
 
 // ---- byte source: a file read in large pieces, or a block of memory ----------------
 
-constexpr size_t FILE_BUFFER_SIZE = 1 << 16;
+constexpr size_t FILE_BUFFER_SIZE = KELGIF_BUFFER_SIZE;
 
 struct GifSource {
     FILE* File; // null for memory
@@ -462,6 +462,13 @@ int kel_gif_file(FILE* file, uint8_t* picture, size_t capacity, uint8_t* palette
     GifSource src = {file, buffer, buffer, buffer};
     KelGifError = decode_gif(&src, picture, capacity, palette, width, height);
     std::free(buffer);
+    return KelGifError == KELGIF_OK;
+}
+
+int kel_gif_buffered(FILE* file, uint8_t* buffer, size_t filled, uint8_t* picture, size_t capacity,
+                     uint8_t* palette, int* width, int* height) {
+    GifSource src = {file, buffer, buffer + filled, buffer};
+    KelGifError = decode_gif(&src, picture, capacity, palette, width, height);
     return KelGifError == KELGIF_OK;
 }
 

@@ -29,13 +29,13 @@ enum KelGifStatus : uint8_t {
     KELGIF_TOO_MANY_IMAGES, // more images than the caller takes (kel_gif_movie)
 };
 
-// Outcome of the last call: why it failed, and the transparent colour index of the
-// image (-1 when it has none).
-extern KelGifStatus KelGifError;
-extern int KelGifTransparent;
-// The colour table of the last decoded image with its full 8-bit components (entries
-// the file does not give are black).
-extern uint8_t KelGifColours[768];
+// Outcome of the calling thread's last call: why it failed, and the transparent colour
+// index of the image (-1 when it has none).
+extern constinit thread_local KelGifStatus KelGifError;
+extern constinit thread_local int KelGifTransparent;
+// The colour table of the thread's last decoded image with its full 8-bit components
+// (entries the file does not give are black).
+extern constinit thread_local uint8_t KelGifColours[768];
 
 // Decodes the file's first image into picture (capacity bytes). palette (768 bytes),
 // width and height may be null; they are filled as soon as their bytes are read, so
@@ -47,6 +47,14 @@ int KelGif(const char* file_name, uint8_t* picture, size_t capacity, uint8_t* pa
 // The same for a file that is open, from where it stands; the file stays open.
 int kel_gif_file(FILE* file, uint8_t* picture, size_t capacity, uint8_t* palette, int* width,
                  int* height);
+
+// The size of the buffer that kel_gif_buffered reads with.
+constexpr size_t KELGIF_BUFFER_SIZE = 1 << 16;
+
+// The same for a file that is open, whose next `filled` bytes the caller has read into
+// buffer (KELGIF_BUFFER_SIZE bytes) already; the rest is read into the same buffer.
+int kel_gif_buffered(FILE* file, uint8_t* buffer, size_t filled, uint8_t* picture, size_t capacity,
+                     uint8_t* palette, int* width, int* height);
 
 // The same for a GIF file held in memory.
 int kel_gif_memory(const uint8_t* data, size_t size, uint8_t* picture, size_t capacity,

@@ -213,7 +213,11 @@ void ColourMatcher::map_table(const uint8_t picture_palette[PALETTE_BYTES],
     colour_map[0] = 0;
     for (int i = 1; i < 256; ++i) {
         const uint8_t* c = picture_palette + i * 3;
-        colour_map[i] = search(c[0], c[1], c[2]);
+        const uint32_t colour = static_cast<uint32_t>(c[0]) << 16 | c[1] << 8 | c[2];
+        uint32_t& cached = Cached[(colour * 2654435761u) >> 20];
+        if (cached >> 8 != colour || (cached & 255) == 0)
+            cached = colour << 8 | search(c[0], c[1], c[2]);
+        colour_map[i] = static_cast<uint8_t>(cached & 255);
     }
 }
 

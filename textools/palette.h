@@ -56,8 +56,9 @@ class ColourMatcher {
         return known;
     }
     // A matcher by RGB: build_colour_map's map of a picture's colour table (components
-    // 0 to 255), every entry searched (what nearest() remembers would cost more to set up
-    // than the 255 searches).
+    // 0 to 255). The answers of the colours of the last tables are kept in a small cache,
+    // since the tables of one animation have many colours in common; the rest are
+    // searched (what nearest() remembers would cost more to set up than the searches).
     void map_table(const uint8_t picture_palette[PALETTE_BYTES], uint8_t colour_map[256]);
     // The search that nearest() remembers, components 0 to 255.
     uint8_t search(int red, int green, int blue) const;
@@ -81,4 +82,8 @@ class ColourMatcher {
     alignas(64) float Lab[3][CANDIDATES];
     void remember();          // sets Known up
     uint8_t* Known = nullptr; // 64^3 answers, 0 until searched (the answers are 16 to 255)
+    // map_table's cache: colour << 8 | answer in the place of the colour's hash, 0 where
+    // none is kept (an answer is never 0).
+    static constexpr int CACHED = 4096;
+    uint32_t Cached[CACHED] = {};
 };

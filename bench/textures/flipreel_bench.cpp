@@ -10,9 +10,11 @@
 // second flipreel (another build), both run in turn on the same lists, their textures
 // are compared byte for byte and the ratios of their figures printed.
 // With --write DIR it only writes the palette, pictures and lists into DIR (to profile).
+// --side N makes the pictures N x N (at most 252) instead of 64 x 64, and
+// FLIPREEL_THREADS in the environment reaches flipreel.
 //
-//   flipreel_bench [OTHER_FLIPREEL]
-//   flipreel_bench --write DIR
+//   flipreel_bench [--side N] [OTHER_FLIPREEL]
+//   flipreel_bench [--side N] --write DIR
 #include <fcntl.h>
 #include <gif_lib.h>
 #include <spawn.h>
@@ -32,21 +34,21 @@ extern char** environ;
 
 namespace {
 
-constexpr int SIDE = 64;
+int Side = 64; // the pictures are Side x Side
 constexpr int FRAMES = 32;
 constexpr int RUNS = 150;
 
 // A flame rising through the frames, 256 levels of heat.
 std::vector<uint8_t> flame_pixels(int frame) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(SIDE) * SIDE);
+    std::vector<uint8_t> pixels(static_cast<size_t>(Side) * Side);
     double t = frame * (2 * M_PI / FRAMES);
-    for (int y = 0; y < SIDE; ++y)
-        for (int x = 0; x < SIDE; ++x) {
-            double u = (x - SIDE / 2.0) / SIDE, v = static_cast<double>(y) / SIDE;
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x) {
+            double u = (x - Side / 2.0) / Side, v = static_cast<double>(y) / Side;
             double sway = 0.08 * std::sin(v * 9 - t * 2) + 0.04 * std::sin(v * 23 + t * 3);
             double heat = v * (1.0 - std::fabs(u + sway) * 3.2) +
                           0.12 * std::sin(x * 0.7 + y * 0.4 - t * 4) * v;
-            pixels[static_cast<size_t>(y) * SIDE + x] =
+            pixels[static_cast<size_t>(y) * Side + x] =
                 static_cast<uint8_t>(std::lround(std::fmin(255.0, std::fmax(0.0, heat * 300))));
         }
     return pixels;
@@ -70,10 +72,10 @@ bool write_gif(const std::string& path, const std::vector<uint8_t>& pixels,
     GifFileType* file = EGifOpenFileName(path.c_str(), false, &error);
     if (!file) return false;
     ColorMapObject* map = GifMakeMapObject(256, colours.data());
-    bool ok = EGifPutScreenDesc(file, SIDE, SIDE, 8, 0, map) == GIF_OK &&
-              EGifPutImageDesc(file, 0, 0, SIDE, SIDE, false, nullptr) == GIF_OK;
-    for (int y = 0; ok && y < SIDE; ++y)
-        ok = EGifPutLine(file, const_cast<GifByteType*>(pixels.data()) + y * SIDE, SIDE) == GIF_OK;
+    bool ok = EGifPutScreenDesc(file, Side, Side, 8, 0, map) == GIF_OK &&
+              EGifPutImageDesc(file, 0, 0, Side, Side, false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < Side; ++y)
+        ok = EGifPutLine(file, const_cast<GifByteType*>(pixels.data()) + y * Side, Side) == GIF_OK;
     GifFreeMapObject(map);
     return EGifCloseFile(file, &error) == GIF_OK && ok;
 }
@@ -172,10 +174,20 @@ bool write_text(const char* name, const std::string& text) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> programs = {FLIPREEL};
+    if (argc >= 3 && std::string(argv[1]) == "--side") {
+        Side = std::atoi(argv[2]);
+        if (Side < 1 || Side > 252) {
+            std::fprintf(stderr, "flipreel_bench: --side takes 1 to 252\n");
+            return 2;
+        }
+        argv[2] = argv[0];
+        argc -= 2;
+        argv += 2;
+    }
     const bool write_only = argc == 3 && std::string(argv[1]) == "--write";
     if (!write_only && (argc > 2 || (argc == 2 && argv[1][0] == '-'))) {
-        std::fprintf(stderr, "usage: flipreel_bench [OTHER_FLIPREEL]\n"
-                             "       flipreel_bench --write DIR\n");
+        std::fprintf(stderr, "usage: flipreel_bench [--side N] [OTHER_FLIPREEL]\n"
+                             "       flipreel_bench [--side N] --write DIR\n");
         return 2;
     }
     if (argc == 2) programs.push_back(argv[1]);
@@ -244,7 +256,7 @@ int main(int argc, char** argv) {
     };
     std::printf("flipreel, %d frames of %d x %d GIF pictures, whole program, %d runs each,\n"
                 "medians (quartiles) in ms:\n",
-                FRAMES, SIDE, SIDE, RUNS);
+                FRAMES, Side, Side, RUNS);
     auto figures = [](const char* what, const std::vector<double>& w, const std::vector<double>& u,
                       double scale) {
         std::printf("  %-7s wall %6.3f (%.3f-%.3f)  processor %6.3f (%.3f-%.3f)", what,

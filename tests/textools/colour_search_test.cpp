@@ -125,6 +125,35 @@ TEST(ColourSearch, TableMapIsTheNearestOfEveryEntry) {
     }
 }
 
+// One matcher mapping table after table keeps answers from one table for the next: each
+// map is still the nearest of every entry, with colours met again, colours that share a
+// place in what is kept (thousands of them), black entries that pad a short table, and
+// 6-bit tables as well as 8-bit ones.
+TEST(ColourSearch, TableMapsOfOneMatcherAreTheNearestOfEveryEntry) {
+    std::mt19937 rng(5);
+    for (const TestPalette& p : test_palettes()) {
+        SCOPED_TRACE(p.Name);
+        ColourMatcher matcher(p.Bytes.data());
+        std::vector<uint8_t> pool(300 * 3);
+        for (uint8_t& b : pool) b = static_cast<uint8_t>(rng() % 64);
+        for (int round = 0; round < 60; ++round) {
+            uint8_t table[768], map[256];
+            for (int i = 0; i < 256; ++i)
+                for (int k = 0; k < 3; ++k)
+                    table[i * 3 + k] = round % 3 == 0   ? static_cast<uint8_t>(rng())
+                                       : round % 3 == 1 ? pool[(i + round * 7) % 300 * 3 + k]
+                                                        : static_cast<uint8_t>(rng() % 64);
+            if (round % 4 == 1) std::memset(table + 600, 0, 768 - 600); // black padding
+            matcher.map_table(table, map);
+            EXPECT_EQ(map[0], 0);
+            for (int i = 1; i < 256; ++i)
+                ASSERT_EQ(map[i], nearest_colour(p.Bytes.data(), table[i * 3], table[i * 3 + 1],
+                                                 table[i * 3 + 2]))
+                    << "round " << round << " entry " << i;
+        }
+    }
+}
+
 // ---- picture after picture ----
 
 constexpr int W = 13, H = 7;

@@ -2,14 +2,20 @@
 // every message.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "fixtures.h"
 #include "palette.h"
+#include "pngfile.h"
 
 namespace {
 
@@ -394,6 +400,136 @@ TEST_F(ToolDir, FlipreelFramesWithSharedAndOwnColourTables) {
             }
         EXPECT_EQ(frame_of(t, static_cast<int>(n), w * h), want) << "frame " << n;
     }
+}
+
+// flipreel run with FLIPREEL_THREADS set to threads (null: unset).
+RunResult flipreel_with_threads(ToolDir* dir, const char* threads, std::vector<std::string> args) {
+    if (threads)
+        setenv("FLIPREEL_THREADS", threads, 1);
+    else
+        unsetenv("FLIPREEL_THREADS");
+    RunResult r = dir->flipreel(std::move(args));
+    unsetenv("FLIPREEL_THREADS");
+    return r;
+}
+
+// Frames made on several threads are the frames of one thread, byte for byte, whatever
+// the pictures: colour tables shared by runs of them or their own, see-through entries,
+// interlaced and PNG pictures, a name listed twice, and a list that ends early (its last
+// picture repeated). Pictures of 128 x 128 and more get threads without the setting.
+TEST_F(ToolDir, FlipreelFramesAreTheSameOnOneThreadAndMany) {
+    for (int side : {24, 128}) {
+        SCOPED_TRACE(side);
+        std::mt19937 rng(static_cast<uint32_t>(side));
+        std::vector<uint8_t> tables[3];
+        for (auto& table : tables) {
+            table.resize(768);
+            for (uint8_t& c : table) c = static_cast<uint8_t>(rng());
+        }
+        std::string list_text = "24 1 8";
+        for (int n = 0; n < 20; ++n) {
+            TestGif gif;
+            gif.Width = gif.Height = side;
+            gif.Colours = tables[n % 7 < 4 ? 0 : n % 3];
+            gif.Transparent = n % 5 == 2 ? static_cast<int>(rng() % 256) : -1;
+            gif.Gif89 = gif.Transparent >= 0;
+            gif.Interlaced = n % 6 == 1;
+            for (int i = 0; i < side * side; ++i)
+                gif.Pixels.push_back(static_cast<uint8_t>((i / (1 + n % 4) + n * 7) % 256));
+            std::string name = "p" + std::to_string(n) + ".gif";
+            ASSERT_TRUE(write_gif(path(name), gif));
+            list_text += " " + name;
+        }
+        std::vector<uint8_t> rgb;
+        for (int i = 0; i < side * side * 3; ++i) rgb.push_back(static_cast<uint8_t>(rng()));
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(png_encode_rgb(side, side, rgb.data(), &png));
+        write_file(path("rgb.png"), png);
+        list_text += " RGB.PNG p1.gif"; // an RGB PNG, and a picture listed again
+        list("anim.lst", list_text);
+
+        ASSERT_EQ(flipreel_with_threads(this, "1", {"anim.lst"}).ExitCode, 0);
+        const std::vector<uint8_t> one = read_file(path("ANIM.TEX"));
+        ASSERT_EQ(one.size(), 64u + 24u * side * side);
+        for (const char* threads : {"2", "4", "16", static_cast<const char*>(nullptr)}) {
+            SCOPED_TRACE(threads ? threads : "unset");
+            ASSERT_EQ(std::remove(path("ANIM.TEX").c_str()), 0);
+            RunResult r = flipreel_with_threads(this, threads, {"anim.lst"});
+            ASSERT_EQ(r.ExitCode, 0) << r.Output;
+            EXPECT_EQ(r.Output, "");
+            EXPECT_TRUE(read_file(path("ANIM.TEX")) == one);
+        }
+    }
+}
+
+// With several bad pictures the message is the first one's in list order, whichever
+// thread met which: the exit code, the message and the files are those of one thread.
+TEST_F(ToolDir, FlipreelReportsTheFirstBadPictureOnAnyNumberOfThreads) {
+    for (int n = 0; n < 12; ++n)
+        picture("g" + std::to_string(n) + ".gif", 8, 4, [n](int x, int y) { return n + x + y; });
+    picture("small.gif", 4, 4, [](int, int) { return 1; });
+    std::vector<uint8_t> cut = read_file(path("g1.gif"));
+    cut.resize(40);
+    write_file(path("cut.gif"), cut);
+    write_file(path("ANIM.TEX"), {'o', 'l', 'd'});
+    const std::string good = " g0.gif g1.gif g2.gif g3.gif g4.gif g5.gif";
+    struct Case {
+        std::string List;
+        const char* Message;
+    } cases[] = {
+        {"12 1 8 gone.gif" + good, "Cannot use GIF file gone.gif: file not found!\n"},
+        {"12 1 8" + good + " cut.gif small.gif gone.gif g6.gif",
+         "Cannot use GIF file cut.gif: picture data end early!\n"},
+        {"12 1 8" + good + " small.gif PALETTE.PAL cut.gif g7.gif",
+         "Cannot use GIF file small.gif: 4 x 4, not 8 x 4 like the first picture!\n"},
+        {"12 1 8" + good + " g6.gif g7.gif g8.gif g9.gif g10.gif PALETTE.PAL",
+         "Cannot use GIF file PALETTE.PAL: not a GIF picture!\n"},
+        {"12 1 8" + good + " g6.gif g7.gif g8.gif g9.gif g10.gif gone.gif",
+         "Cannot use GIF file gone.gif: file not found!\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.List);
+        list("anim.lst", c.List);
+        std::vector<std::string> before = list_dir(Dir);
+        for (const char* threads : {"1", "3", "8"}) {
+            SCOPED_TRACE(threads);
+            RunResult r = flipreel_with_threads(this, threads, {"anim.lst"});
+            EXPECT_EQ(r.ExitCode, 1);
+            EXPECT_EQ(r.Output, c.Message);
+            EXPECT_EQ(list_dir(Dir), before);
+            EXPECT_EQ(read_file(path("ANIM.TEX")), (std::vector<uint8_t>{'o', 'l', 'd'}));
+        }
+    }
+}
+
+// A listed name that is not a plain file (a pipe that nobody writes) is read only when
+// its turn comes, as one thread reads it: a bad picture before it ends the run, and no
+// thread is left waiting on the pipe.
+TEST_F(ToolDir, FlipreelThreadsLeaveAPipeForItsTurn) {
+    for (int n = 0; n < 4; ++n)
+        picture("g" + std::to_string(n) + ".gif", 8, 4, [n](int x, int y) { return n + x + y; });
+    ASSERT_EQ(mkfifo(path("pipe.gif").c_str(), 0600), 0);
+    list("anim.lst", "8 1 8 g0.gif g1.gif gone.gif g2.gif pipe.gif g3.gif");
+    // Should a reader wait on the pipe, this lets it go after a while (and says so).
+    std::atomic<bool> done{false}, reader_waited{false};
+    std::thread watch([&] {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (std::chrono::steady_clock::now() < until) continue;
+            int fd = open(path("pipe.gif").c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                reader_waited = true;
+                close(fd);
+            }
+        }
+    });
+    RunResult r = flipreel_with_threads(this, "8", {"anim.lst"});
+    done = true;
+    watch.join();
+    EXPECT_FALSE(reader_waited);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Output, "Cannot use GIF file gone.gif: file not found!\n");
 }
 
 TEST_F(ToolDir, FlipreelFirstNumberThreeHundredGivesFramesFortyFour) {
