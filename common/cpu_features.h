@@ -5,7 +5,8 @@
 #pragma once
 
 #if defined(__x86_64__) || defined(__i386__)
-#if __has_include(<sys/platform/x86.h>)
+// (The C library's header is C, which clang's C++ does not take; g++ does.)
+#if __has_include(<sys/platform/x86.h>) && !(defined(__clang__) && defined(__cplusplus))
 #include <sys/platform/x86.h>
 #define KORVANE_CPU_HAS(feature, name) CPU_FEATURE_ACTIVE(feature)
 #else

@@ -381,6 +381,7 @@ static int build_from_gif(const std::string& path) {
     picture.Columns = columns;
     picture.Rows = rows;
     picture.TrueColour = true;
+    Mapper = std::make_unique<PictureMapper>(Palette, Options.Map);
     GifComposer composer(movie, columns, rows);
     for (int frame = 0; frame < frames; ++frame) {
         composer.next(&picture.Rgba);
@@ -418,7 +419,6 @@ int main(int argc, char** argv) {
         std::printf("Cannot open PAL file %s!\n", "PALETTE.PAL");
         return 1;
     }
-    Mapper = std::make_unique<PictureMapper>(Palette, Options.Map);
     SrcBMP = static_cast<uint8_t*>(std::malloc(PICTURE_BYTES));
     if (!SrcBMP) {
         std::printf("Can't get memory for SrcBMP!");
