@@ -4,6 +4,8 @@
 
 #include <png.h>
 
+#include "common/png_library.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -49,6 +51,9 @@ int host_write_png(const char* file, const uint8_t* indices, int width, int heig
     if (!file || !file[0] || !indices || width <= 0 || height <= 0 || width > 65536 ||
         height > 65536)
         return -1;
+    // Without libpng the same picture is written with its data stored, not compressed.
+    if (!png_library_load(nullptr))
+        return host_write_png_stored(file, indices, width, height, rgb6);
     SafeFile out;
     if (!safe_open(&out, file)) return -1;
     std::vector<png_bytep> rows(static_cast<size_t>(height));

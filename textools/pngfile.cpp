@@ -2,12 +2,16 @@
 
 #include <png.h>
 
+#include "common/png_library.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
+// Told without libpng, so that a picture of another kind never loads it.
 bool png_signature(const uint8_t* data, size_t size) {
-    return size >= 8 && png_sig_cmp(data, 0, 8) == 0;
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return size >= 8 && std::memcmp(data, signature, 8) == 0;
 }
 
 namespace {
@@ -122,6 +126,7 @@ bool png_decode(const uint8_t* data, size_t size, size_t max_pixels, int max_sid
         *reason = "not a PNG picture";
         return false;
     }
+    if (!png_library_load(reason)) return false;
     ReadState state = {data, data + size, {0}};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, on_error, on_warning);
     if (!png) {
@@ -181,7 +186,7 @@ bool encode(png_structp png, png_infop info, WriteState* state, int width, int h
 
 bool png_encode_rgb(int width, int height, const uint8_t* rgb, std::vector<uint8_t>* out) {
     out->clear();
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0 || !png_library_load(nullptr)) return false;
     WriteState state = {out, {0}};
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, on_write_error, on_warning);
