@@ -197,27 +197,19 @@ struct FrameWorkshop {
 // their number for any list; 1 makes every frame in order on the main thread, as the
 // program always did. Without it, a list of large pictures gets up to 4 threads, one per
 // processor; smaller pictures are made on the main thread alone, since starting a thread
-// costs more than such a picture (docs/textures.md, "How fast flipreel is").
-struct ThreadChoice {
-    int Count = 1;
-    bool Forced = false;
-};
+// costs more than such a picture (docs/textures.md, "How fast flipreel is"). The
+// processors are counted only for large pictures: that reads a file of the system.
 constexpr size_t THREADED_PIXELS = 128 * 128; // the smallest picture that gets threads
 
-static ThreadChoice frame_threads() {
-    ThreadChoice choice;
+static int frame_threads(size_t pixels) {
     if (const char* text = std::getenv("FLIPREEL_THREADS")) {
         char* end = nullptr;
         long n = std::strtol(text, &end, 10);
-        if (end != text && *end == '\0' && n >= 1) {
-            choice.Count = n > 64 ? 64 : static_cast<int>(n);
-            choice.Forced = true;
-            return choice;
-        }
+        if (end != text && *end == '\0' && n >= 1) return n > 64 ? 64 : static_cast<int>(n);
     }
+    if (pixels < THREADED_PIXELS) return 1;
     unsigned n = std::thread::hardware_concurrency();
-    choice.Count = n == 0 ? 1 : n > 4 ? 4 : static_cast<int>(n);
-    return choice;
+    return n == 0 ? 1 : n > 4 ? 4 : static_cast<int>(n);
 }
 
 // Hands out the pictures in list order to its threads and to the main thread, which
@@ -232,6 +224,7 @@ class FrameMaker {
 
     // Threads besides the main one, up to one for each picture not yet taken.
     void add_threads(int count) {
+        if (count <= 0) return;
         std::lock_guard<std::mutex> lock(Lock);
         size_t left = Pictures.size() - Next;
         if (static_cast<size_t>(count) > left) count = static_cast<int>(left);
@@ -502,7 +495,6 @@ int main(int argc, char** argv) {
         pictures.emplace_back();
         pictures.back().Name = name;
     }
-    const ThreadChoice threads = frame_threads();
     FrameMaker maker(&pictures);
     Makers = &maker;
     size_t frame_bytes = 0;
@@ -525,8 +517,7 @@ int main(int argc, char** argv) {
             frame_bytes = static_cast<size_t>(picture.Columns) * picture.Rows;
             write_or_fail(header_bytes, sizeof(header_bytes));
             Preview = {picture.Columns, picture.Rows, count & 0xFF, {}};
-            if (threads.Count > 1 && (threads.Forced || frame_bytes >= THREADED_PIXELS))
-                maker.add_threads(threads.Count - 1);
+            maker.add_threads(frame_threads(frame_bytes) - 1);
         } else if (picture.Columns != pictures[0].Columns || picture.Rows != pictures[0].Rows) {
             maker.stop();
             SourcePicture kind;
