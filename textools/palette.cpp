@@ -1,12 +1,13 @@
 #include "palette.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+
+#include <dlfcn.h>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -63,16 +64,48 @@ uint8_t nearest_colour(const uint8_t palette[PALETTE_BYTES], int red, int green,
     return static_cast<uint8_t>(best);
 }
 
+// OKLab takes the C library's pow and cbrt, which live in a library of their own (libm).
+// It is loaded when OKLab is first used, so that no start and no RGB matching maps it: a
+// library less for every run to load (docs/textures.md, "How fast flipreel is").
+struct Maths {
+    double (*Pow)(double, double) = nullptr;
+    double (*Cbrt)(double) = nullptr;
+};
+
+static const Maths& maths() {
+    static const Maths loaded = [] {
+        Maths m;
+        auto find = [&](void* from) {
+            m.Pow = reinterpret_cast<double (*)(double, double)>(dlsym(from, "pow"));
+            m.Cbrt = reinterpret_cast<double (*)(double)>(dlsym(from, "cbrt"));
+            return m.Pow && m.Cbrt;
+        };
+        // Already in the program (a C library that holds them itself, or a program that
+        // links libm), else the library.
+        if (!find(RTLD_DEFAULT)) {
+            void* library = dlopen("libm.so.6", RTLD_NOW | RTLD_LOCAL);
+            if (!library || !find(library)) {
+                std::fputs("Cannot load the maths library libm.so.6!\n", stdout);
+                std::fflush(stdout);
+                std::exit(1);
+            }
+        }
+        return m;
+    }();
+    return loaded;
+}
+
 static float linear_of(int six_bits) {
     double s = six_bits / 63.0;
-    return static_cast<float>(s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4));
+    return static_cast<float>(s <= 0.04045 ? s / 12.92 : maths().Pow((s + 0.055) / 1.055, 2.4));
 }
 
 void oklab_of(int red, int green, int blue, float lab[3]) {
     double r = linear_of(red), g = linear_of(green), b = linear_of(blue);
-    double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
-    double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
-    double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+    const Maths& f = maths();
+    double l = f.Cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+    double m = f.Cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+    double s = f.Cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
     lab[0] = static_cast<float>(0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s);
     lab[1] = static_cast<float>(1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s);
     lab[2] = static_cast<float>(0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s);
