@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -401,19 +399,133 @@ bool same_file(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
+// ---- paths, as std::filesystem gives them ----------------------------------------------
+// Worked out here with the system's calls: the library's path code is most of a tool's
+// size and of what the loader relocates at every start (docs/textures.md, "How fast
+// flipreel is"). The tests compare these with std::filesystem.
+
+namespace {
+
+// The elements of a path as std::filesystem::path goes through them: "/" for a leading
+// separator, the names between separators, and "" for a trailing separator after a name.
+std::vector<std::string> path_elements(const std::string& path) {
+    std::vector<std::string> elements;
+    size_t i = 0;
+    if (!path.empty() && path[0] == '/') {
+        elements.push_back("/");
+        while (i < path.size() && path[i] == '/') ++i;
+    }
+    while (i < path.size()) {
+        size_t end = path.find('/', i);
+        if (end == std::string::npos) end = path.size();
+        elements.push_back(path.substr(i, end - i));
+        i = end;
+        if (i < path.size()) {
+            while (i < path.size() && path[i] == '/') ++i;
+            if (i == path.size()) elements.push_back("");
+        }
+    }
+    return elements;
+}
+
+// a / b: b's root replaces a; otherwise one separator between them.
+std::string path_join(const std::string& a, const std::string& b) {
+    if (!b.empty() && b[0] == '/') return b;
+    if (a.empty()) return b;
+    if (a.back() == '/') return a + b;
+    return a + "/" + b;
+}
+
+// path::lexically_normal: no "." and no "name/..", single separators; "." when nothing
+// is left.
+std::string lexically_normal(const std::string& path) {
+    if (path.empty()) return path;
+    std::vector<std::string> elements = path_elements(path);
+    const bool rooted = !elements.empty() && elements[0] == "/";
+    std::vector<std::string> names;
+    bool trailing = false;
+    for (size_t i = rooted ? 1 : 0; i < elements.size(); ++i) {
+        const std::string& e = elements[i];
+        trailing = false;
+        if (e.empty() || e == ".") {
+            trailing = !names.empty();
+        } else if (e == "..") {
+            if (!names.empty() && names.back() != "..") {
+                names.pop_back();
+                trailing = !names.empty();
+            } else if (!rooted) {
+                names.push_back(e);
+            }
+        } else {
+            names.push_back(e);
+        }
+    }
+    if (!names.empty() && names.back() == "..") trailing = false;
+    std::string out = rooted ? "/" : "";
+    for (size_t i = 0; i < names.size(); ++i) out += (i ? "/" : "") + names[i];
+    if (trailing) out += "/";
+    if (out.empty()) out = ".";
+    return out;
+}
+
+// std::filesystem::weakly_canonical: the longest leading part that exists made canonical
+// (links followed, absolute), the rest added and the whole made lexically normal. False
+// where the library reports an error.
+bool weakly_canonical(const std::string& path, std::string* out) {
+    std::vector<std::string> elements = path_elements(path);
+    std::string result;
+    size_t i = 0;
+    for (; i < elements.size(); ++i) {
+        std::string next = path_join(result, elements[i]);
+        struct stat info;
+        if (stat(next.c_str(), &info) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR) return false;
+            break;
+        }
+        result = next;
+    }
+    if (!result.empty()) {
+        char* real = realpath(result.c_str(), nullptr);
+        if (!real) return false;
+        result = real;
+        std::free(real);
+    }
+    for (; i < elements.size(); ++i) result = path_join(result, elements[i]);
+    *out = lexically_normal(result);
+    return true;
+}
+
+// std::filesystem::absolute: the current directory before a relative path.
+bool absolute_path(const std::string& path, std::string* out) {
+    if (path.empty() || path[0] == '/') {
+        *out = path;
+        return !path.empty();
+    }
+    char* here = getcwd(nullptr, 0);
+    if (!here) return false;
+    *out = path_join(here, path);
+    std::free(here);
+    return true;
+}
+
+} // namespace
+
+std::string path_weakly_canonical(const std::string& path, bool* ok) {
+    std::string out;
+    *ok = weakly_canonical(path, &out);
+    return *ok ? out : std::string();
+}
+
 bool same_path(const std::string& a, const std::string& b) {
     if (same_file(a, b)) return true;
-    std::error_code ea, eb;
-    const std::filesystem::path pa =
-        std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
-    const std::filesystem::path pb =
-        std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
-    return !ea && !eb && pa == pb;
+    std::string pa, pb;
+    return absolute_path(a, &pa) && absolute_path(b, &pb) && weakly_canonical(pa, &pa) &&
+           weakly_canonical(pb, &pb) && pa == pb;
 }
 
 std::string write_target(const std::string& name) {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(name, error)) return name;
-    const std::filesystem::path real = std::filesystem::weakly_canonical(name, error);
-    return error ? name : real.string();
+    struct stat info;
+    if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return name;
+    std::string real;
+    return weakly_canonical(name, &real) ? real : name;
 }

@@ -113,6 +113,8 @@ bool same_file(const std::string& a, const std::string& b);
 // True when both names lead to one file, existing or still to be made: one existing file,
 // or the same place once the directories and links on the way are followed.
 bool same_path(const std::string& a, const std::string& b);
+// std::filesystem::weakly_canonical of the path, for the tests; *ok false where it fails.
+std::string path_weakly_canonical(const std::string& path, bool* ok);
 // The file to write for a name: the name itself, or for a symbolic link the file it leads
 // to, so that replacing the file keeps the link.
 std::string write_target(const std::string& name);

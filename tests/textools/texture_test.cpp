@@ -1,10 +1,16 @@
-// Texture layout, header fields, colour matching and file names.
+// Texture layout, header fields, colour matching, file names and paths.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "convert.h"
 #include "dosname.h"
 #include "fixtures.h"
 #include "palette.h"
@@ -112,6 +118,96 @@ TEST(ColourMap, FlatPaletteMapsEverythingButZeroToSixteen) {
 }
 
 // ---- file names ----
+
+// The paths the tools work out themselves are std::filesystem's, case for case: in a
+// directory of files, directories, links to both, a dangling link and a loop, relative
+// and absolute, with dots, repeated and trailing separators and missing parts.
+TEST(Paths, WeaklyCanonicalIsTheLibrarys) {
+    namespace fs = std::filesystem;
+    const std::string dir = make_temp_dir();
+    ASSERT_FALSE(dir.empty());
+    char* here = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_EQ(mkdir("dir", 0755), 0);
+    ASSERT_EQ(mkdir("dir/sub", 0755), 0);
+    write_file("dir/file", {1});
+    ASSERT_EQ(symlink("dir/file", "to_file"), 0);
+    ASSERT_EQ(symlink("dir", "to_dir"), 0);
+    ASSERT_EQ(symlink("dir/sub/../../to_file", "winding"), 0);
+    ASSERT_EQ(symlink("nowhere/x", "dangling"), 0);
+    ASSERT_EQ(symlink("loop2", "loop1"), 0);
+    ASSERT_EQ(symlink("loop1", "loop2"), 0);
+    std::vector<std::string> paths = {".",
+                                      "./",
+                                      "..",
+                                      "dir",
+                                      "dir/",
+                                      "dir//file",
+                                      "dir/./file",
+                                      "dir/../dir/file",
+                                      "dir/file/",
+                                      "dir/file/x",
+                                      "dir/missing",
+                                      "dir/missing/",
+                                      "dir/missing/../x",
+                                      "dir/missing/./y/",
+                                      "missing",
+                                      "missing/../dir",
+                                      "missing/a/../..",
+                                      "a/b/../..",
+                                      "to_file",
+                                      "to_dir",
+                                      "to_dir/",
+                                      "to_dir/file",
+                                      "to_dir/../dir",
+                                      "to_dir/sub/..",
+                                      "winding",
+                                      "dangling",
+                                      "dir/../dangling",
+                                      "dangling/",
+                                      "loop1",
+                                      "loop1/x",
+                                      "x/./",
+                                      "x/.",
+                                      "x/..",
+                                      "../x/..",
+                                      "./.././missing",
+                                      "dir/sub/../../missing/..",
+                                      "/",
+                                      "//",
+                                      "///dir",
+                                      "/missing/../x"};
+    for (size_t i = 0, n = paths.size(); i < n; ++i)
+        if (paths[i][0] != '/') paths.push_back(dir + "/" + paths[i]);
+    for (const std::string& p : paths) {
+        SCOPED_TRACE(p);
+        std::error_code error;
+        fs::path want = fs::weakly_canonical(p, error);
+        bool ok = false;
+        std::string got = path_weakly_canonical(p, &ok);
+        EXPECT_EQ(ok, !error);
+        if (ok && !error) {
+            EXPECT_EQ(got, want.string());
+        }
+        // write_target and same_path as they were, on std::filesystem.
+        std::string target = p;
+        std::error_code e1;
+        if (fs::is_symlink(p, e1)) {
+            fs::path real = fs::weakly_canonical(p, e1);
+            if (!e1) target = real.string();
+        }
+        EXPECT_EQ(write_target(p), target);
+        for (const std::string& q : {std::string("dir/file"), std::string("missing/y"), p}) {
+            std::error_code ea, eb;
+            fs::path pa = fs::weakly_canonical(fs::absolute(p, ea), ea);
+            fs::path pb = fs::weakly_canonical(fs::absolute(q, eb), eb);
+            EXPECT_EQ(same_path(p, q), same_file(p, q) || (!ea && !eb && pa == pb)) << q;
+        }
+    }
+    ASSERT_EQ(chdir(here), 0);
+    std::free(here);
+    remove_tree(dir);
+}
 
 TEST(DosNames, ExtensionRules) {
     struct {
