@@ -39,10 +39,27 @@ void encode_texture_header(const TextureHeader& header, uint8_t out[TEXTURE_HEAD
 
 void fill_texture_frame(const uint8_t* src, int columns, int rows, const uint8_t colour_map[256],
                         uint8_t* dest) {
-    // Walk the source in row order (sequential reads); each row scatters into one
-    // byte of every column.
-    for (int y = 0; y < rows; ++y) {
-        const uint8_t* row = src + static_cast<size_t>(y) * columns;
+    // Eight rows at a time: the eight bytes they give a column lie side by side in it,
+    // and go there in one store. The rows left over one at a time, each scattering into
+    // one byte of every column.
+    const size_t stride = static_cast<size_t>(columns);
+    int y = 0;
+    for (; y + 8 <= rows; y += 8) {
+        const uint8_t* r = src + static_cast<size_t>(y) * stride;
+        uint8_t* out = dest + y;
+        for (size_t x = 0; x < stride; ++x) {
+            uint64_t eight = 0; // row y + k in byte k, counted from the low end
+            for (int k = 7; k >= 0; --k) eight = eight << 8 | colour_map[r[x + k * stride]];
+            uint8_t* column = out + x * static_cast<size_t>(rows);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            std::memcpy(column, &eight, 8);
+#else
+            for (int k = 0; k < 8; ++k) column[k] = static_cast<uint8_t>(eight >> (8 * k));
+#endif
+        }
+    }
+    for (; y < rows; ++y) {
+        const uint8_t* row = src + static_cast<size_t>(y) * stride;
         uint8_t* out = dest + y;
         for (int x = 0; x < columns; ++x) out[static_cast<size_t>(x) * rows] = colour_map[row[x]];
     }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "dosname.h"
 #include "fixtures.h"
@@ -48,6 +50,24 @@ TEST(Texture, FrameIsStoredColumnByColumn) {
     EXPECT_EQ(h.Height, 64);
     EXPECT_EQ(h.Width2, 5);
     EXPECT_EQ(h.Height2, 6);
+}
+
+// Rows are taken eight at a time, the rest one by one: every size stores each pixel in
+// its place, heights below, at and around multiples of eight, widths of one and more.
+TEST(Texture, FrameOfEverySizeIsStoredColumnByColumn) {
+    const int sizes[][2] = {{1, 1}, {1, 8}, {5, 7}, {3, 8}, {9, 9}, {13, 16}, {7, 17}, {250, 256}};
+    uint8_t map[256];
+    for (int i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (const auto& [columns, rows] : sizes) {
+        SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+        std::vector<uint8_t> src(columns * rows), dest(columns * rows + 8, 0xEE); // 8 to spare
+        for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 13 + i / 7);
+        fill_texture_frame(src.data(), columns, rows, map, dest.data());
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x)
+                ASSERT_EQ(dest[x * rows + y], map[src[y * columns + x]]) << x << ", " << y;
+        for (size_t i = src.size(); i < dest.size(); ++i) ASSERT_EQ(dest[i], 0xEE);
+    }
 }
 
 // ---- colour matching ----
