@@ -3,14 +3,18 @@
 # before: headless runs of korvane and zonedit map neither (the dynamic loader's list of
 # the files it loads names them not), a screenshot loads libpng alone, and so does
 # picbake given a PNG, while flipreel on GIF pictures never needs it; a run that opens a
-# window, and finds no display, has loaded SDL to find that out.
-# Usage: libraries_on_demand_test.sh KORVANE ZONEDIT PICBAKE FLIPREEL DEMO_DIR
+# window, and finds no display, has loaded SDL to find that out. Without libpng (played by
+# the preloaded NO_LIBPNG) a screenshot is still the same picture and picbake says why it
+# cannot read a PNG.
+# Usage: libraries_on_demand_test.sh KORVANE ZONEDIT PICBAKE FLIPREEL DEMO_DIR NO_LIBPNG SCALE_CHECK
 set -u
 korvane=$1
 zonedit=$2
 picbake=$3
 flipreel=$4
 demo=$5
+no_libpng=$6
+scale_check=$7
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 cp "$demo"/KORVANE.ZON "$demo"/*.TEX "$demo"/*.TBL "$demo"/*.PAL "$work"/ || exit 1
@@ -40,7 +44,7 @@ expect - 'SDL\|libpng\|libz' "$korvane" --headless --frames 1 --no-config
 expect libpng SDL "$korvane" --headless --frames 3 --shot 2:shot.png --no-config
 expect - 'SDL\|libpng\|libz' "$zonedit" --headless --no-config
 expect - 'SDL\|libpng\|libz' "$flipreel" BRICK.GIF GIF.TEX
-expect libpng SDL "$picbake" shot.png SHOT.TEX
+expect libpng SDL "$picbake" shot.png
 
 # What was loaded worked: the screenshot is a compressed PNG and both textures were made.
 [ "$(head -c 8 shot.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
@@ -48,6 +52,21 @@ expect libpng SDL "$picbake" shot.png SHOT.TEX
 size=$(stat -c %s shot.png)
 [ "$size" -lt 32000 ] || { echo "FAIL: shot.png not compressed ($size bytes)"; status=1; }
 [ -s GIF.TEX ] && [ -s SHOT.TEX ] || { echo "FAIL: a texture is missing"; status=1; }
+
+# No libpng: the screenshot's data stored, not compressed, and every pixel the same.
+LD_PRELOAD=$no_libpng "$korvane" --headless --frames 3 --shot 2:stored.png --no-config >/dev/null 2>&1 ||
+    { echo "FAIL: korvane without libpng failed"; status=1; }
+stored=$(stat -c %s stored.png 2>/dev/null || echo 0)
+[ "$stored" -gt 64000 ] || { echo "FAIL: stored.png has $stored bytes"; status=1; }
+"$scale_check" shot.png stored.png 0 0 320 200 exact >/dev/null ||
+    { echo "FAIL: stored.png is not the screenshot"; status=1; }
+cp shot.png nopng.png
+message=$(LD_PRELOAD=$no_libpng "$picbake" nopng.png 2>&1)
+code=$?
+[ $code -eq 1 ] || { echo "FAIL: picbake without libpng: exit $code"; status=1; }
+[ "$message" = "Cannot use PNG file nopng.png: libpng is not installed (libpng16.so.16)!" ] ||
+    { echo "FAIL: picbake without libpng said: $message"; status=1; }
+[ ! -e NOPNG.TEX ] || { echo "FAIL: picbake without libpng wrote a texture"; status=1; }
 
 files=$(env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=files "$korvane" --no-config 2>&1 >/dev/null |
         grep -o 'file=[^ ]*' | sort -u)
