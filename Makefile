@@ -6,7 +6,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev \
             emscripten node-acorn chromium python3 clang-format-14 dpkg-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build build-asan demo web serve bench-web test test-asan corpus bench bench-window fuzz \
+.PHONY: all deps build build-asan demo web serve bench-web test test-asan corpus bench bench-window fuzz fuzz-build \
         format format-check install package clean
 
 all: build
@@ -82,11 +82,15 @@ corpus: build
 # FUZZ_TARGETS picks some of them (docs/reliability.md).
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
-fuzz: deps
+fuzz: fuzz-build
+	fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# The fuzz targets built and not run (CI builds them, so that none stops building unseen;
+# their seeds are replayed by make test).
+fuzz-build: deps
 	@[ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_FUZZ=ON -DKORVANE_BENCH=OFF $(CMAKE_ARGS)
 	cmake --build build-fuzz --target fuzzers -j $(JOBS)
-	fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # The benchmarks: the renderer against its fill-rate baseline, whole-process start against an
 # empty program's, int_sqrt on every input, KelGif against giflib (docs/engine.md, Speed),
