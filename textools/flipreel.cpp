@@ -503,7 +503,6 @@ int main(int argc, char** argv) {
         ListedPicture& picture = maker.take(k);
         PicturesRead.push_back(picture.Path);
         if (!picture.Ok) {
-            maker.stop();
             std::fputs(picture.Message.c_str(), stdout);
             fail();
         }
@@ -519,7 +518,6 @@ int main(int argc, char** argv) {
             Preview = {picture.Columns, picture.Rows, count & 0xFF, {}};
             maker.add_threads(frame_threads(frame_bytes) - 1);
         } else if (picture.Columns != pictures[0].Columns || picture.Rows != pictures[0].Rows) {
-            maker.stop();
             SourcePicture kind;
             kind.Kind = picture.Kind;
             report_picture(kind, picture.Name,
